@@ -39,7 +39,8 @@
 #                 installs); it holds the SHA-256 of the program inside the artifact, lists
 #                 exactly the objects and archive members that the build's link map
 #                 (build/<preset>/tstamp.map) says came from outside the build, and names
-#                 what the program needs at run time: the .deb's Depends, msvcrt.dll
+#                 what the program needs at run time: the .deb's Depends, msvcrt.dll; an
+#                 SBOM whose component type CycloneDX has not is refused
 #   msi           every Windows installer, in a Wine prefix of its own: installed silently,
 #                 its files in place and its folder once on the system PATH, tstamp run by
 #                 a new cmd; the next version (made by the test) installed over it, one
@@ -272,7 +273,18 @@ for c in bom["components"]:
         count=$((count + 1))
     done
     ((count > 0)) || { echo "no binary artifact in $dist/"; return 1; }
-    node tools/sbom/validate.mjs "${sboms[@]}" | sed "s|$dist/||"
+    node tools/sbom/validate.mjs "${sboms[@]}" | sed "s|$dist/||" || return 1
+    # The schema check can fail: the first SBOM with a component type CycloneDX has not.
+    python3 -c '
+import json, sys
+bom = json.load(open(sys.argv[1]))
+bom["metadata"]["component"]["type"] = "program"
+json.dump(bom, open(sys.argv[2], "w"))' "${sboms[0]}" "$work/planted.cdx.json"
+    if node tools/sbom/validate.mjs "$work/planted.cdx.json" >/dev/null 2>&1; then
+        echo "${sboms[0]##*/} with the type \"program\" still passes the schema check"
+        return 1
+    fi
+    echo "${sboms[0]##*/} with the type \"program\": refused by the schema check"
 }
 
 # In a Wine prefix of its own for each, every installer: installed silently, its files in
@@ -373,6 +385,22 @@ group_msi() {
 # changed by one byte does not; a signed program's Authenticode digest is that of the
 # unsigned one (its bytes are not compared: a signature changes the PE checksum and the
 # padding); and the SBOMs still hold. Then they are made again unsigned, as they were.
+# authenticode_digest PROGRAM: the SHA-256 that Authenticode signs for a PE program, in upper
+# case hex: the whole file but its checksum, its certificate table's entry and the table
+# itself, padded with zeros to a multiple of 8 bytes as signing pads it.
+authenticode_digest() {
+    python3 -c '
+import hashlib, struct, sys
+data = open(sys.argv[1], "rb").read()
+pe = struct.unpack_from("<I", data, 0x3C)[0]
+checksum = pe + 24 + 64
+entry = pe + 24 + (96 if struct.unpack_from("<H", data, pe + 24)[0] == 0x10B else 112) + 4 * 8
+table = struct.unpack_from("<I", data, entry)[0] or len(data)
+digest = hashlib.sha256(data[:checksum] + data[checksum + 4:entry] + data[entry + 8:table])
+digest.update(bytes(-table % 8))
+print(digest.hexdigest().upper())' "$1"
+}
+
 group_authenticode() {
     local ca=$work/ca words=() file program digest count=0 status=0
     mkdir -p "$ca"
@@ -420,10 +448,7 @@ open(sys.argv[2], "wb").write(data)' "$program" "$work/changed.exe"
                 exit 1
             fi
             digest=$(sed -n 's/^Calculated message digest *: *\([0-9A-F]*\).*/\1/p' "$work/verify")
-            rm -f "$work/unsigned.p7"
-            osslsigncode extract-data -h sha256 -pem -in "$(find "$work/unsigned" -path "*${file%.*}/tstamp.exe")" \
-                -out "$work/unsigned.p7" >/dev/null
-            [[ -n $digest && $(openssl asn1parse -in "$work/unsigned.p7" | sed -n 's/.*OCTET STRING *\[HEX DUMP\]://p' | tail -n 1) == "$digest" ]] ||
+            [[ -n $digest && $(authenticode_digest "$(find "$work/unsigned" -path "*${file%.*}/tstamp.exe")") == "$digest" ]] ||
                 { echo "$file: the signed tstamp.exe's Authenticode digest is not the unsigned one's"; exit 1; }
             echo "$file: tstamp.exe$([[ $file == *.msi ]] && echo ' and the installer') verify with the CA; changed by one byte, refused; digest ${digest:0:16}... as unsigned"
         done

@@ -69,15 +69,20 @@ install_missing "${test_packages[@]}" "${target_packages[@]}"
 echo "install-deps: every package for 'test' is installed"
 
 # The SBOMs' check: the CycloneDX library for JavaScript and its JSON schema validator, at
-# the versions tools/sbom/package-lock.json pins, into tools/sbom/node_modules. It needs
-# Node.js 20.18 or later: the machine's own (Debian 12's nodejs is 18.20, too old for it).
+# the versions tools/sbom/package-lock.json pins, into tools/sbom/node_modules. It runs on
+# Debian 12's own Node.js (18.20), installed here when the machine has none; a Node.js that is
+# there already is used if it is 18 or later. The optional packages stay out: one of them
+# (libxmljs2, for XML) fetches a prebuilt binary from outside the npm registry when installed.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    install_missing nodejs npm
+fi
 node_version=$(node --version 2>/dev/null || echo none)
-if ! node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a == 20 && b >= 18) ? 0 : 1)' 2>/dev/null; then
-    echo "install-deps: the SBOM check needs Node.js 20.18 or later with npm; this machine has $node_version" >&2
+if ! node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 18 ? 0 : 1)' 2>/dev/null; then
+    echo "install-deps: the SBOM check needs Node.js 18 or later with npm; this machine has $node_version" >&2
     exit 1
 fi
-if ! (cd tools/sbom && npm ls --omit=dev >/dev/null 2>&1); then
-    (cd tools/sbom && npm ci --no-audit --no-fund --loglevel=error)
+if ! (cd tools/sbom && npm ls --omit=dev --omit=optional >/dev/null 2>&1); then
+    (cd tools/sbom && npm ci --omit=optional --no-audit --no-fund --loglevel=error)
 fi
 echo "install-deps: the SBOM check's npm packages are installed (Node.js $node_version)"
 

@@ -410,11 +410,12 @@ group_zones() {
         return
     fi
     # Every zone name and TSTAMP_ZONES_VALUES generated values (at least 3,000), from the
-    # seed TSTAMP_ZONES_SEED (random unless set; printed, so that a run can be replayed).
+    # seed TSTAMP_ZONES_SEED (unless set, one the source tree decides, so that a commit
+    # draws the same values on every run; printed, so that a run can be replayed).
     local values=${TSTAMP_ZONES_VALUES:-3000}
     ((values >= 3000)) || fail "TSTAMP_ZONES_VALUES" "$values, fewer than 3000"
     if python3 "$TSTAMP_SOURCE/tests/e2e/zones.py" "$TSTAMP_SOURCE/README.md" \
-        "${TSTAMP_ZONES_SEED:-random}" "$values" -- "${ours[@]}" -- "${theirs[@]}"; then
+        "${TSTAMP_ZONES_SEED:-tree}" "$values" -- "${ours[@]}" -- "${theirs[@]}"; then
         pass
     else
         fail "zones" "see above"

@@ -5,8 +5,9 @@ values generated from the POSIX grammar and broken in the ways people break them
 
 Usage: zones.py README SEED COUNT -- OURS... -- THEIRS...
   OURS and THEIRS are the commands that run each build's tests/zone_cases (a TZ value and
-  an instant a line in, what the program prints out). SEED "random" picks one; COUNT is
-  the number of generated values. Exit status 0 when every difference falls under one
+  an instant a line in, what the program prints out). SEED "tree" derives one from the
+  source tree README lies in, so that one commit always draws the same values (its git
+  tree, or else a hash of its files); COUNT is the number of generated values. Exit status 0 when every difference falls under one
   listed below and each listed one shows; 1 otherwise.
 
 Each case is one key, a value and an instant. glibc's reading is the reference, with one
@@ -14,6 +15,7 @@ change of the test's own: a valid value with a daylight name and no rules, and n
 of that name, is compared with glibc on the value with ",M3.2.0,M11.1.0" written out (the
 rules the static programs give it, where glibc takes its dates from tzdata's posixrules).
 """
+import hashlib
 import os
 import random
 import re
@@ -275,6 +277,33 @@ def run(command, cases):
     return lines
 
 
+def tree_seed(source):
+    """A seed that only the sources decide: the commit's tree where the source folder is a
+    git checkout's top, else a hash of every file below it but those of build folders."""
+    source = os.path.realpath(source)
+    try:
+        top = subprocess.run(["git", "-C", source, "rev-parse", "--show-toplevel", "HEAD^{tree}"],
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True)
+        top, tree = top.stdout.decode().split()
+        if os.path.realpath(top) == source:
+            return int(tree[:8], 16)
+    except (OSError, subprocess.CalledProcessError, ValueError):
+        pass
+    digest = hashlib.sha256()
+    for folder, subfolders, files in os.walk(source):
+        if "CMakeCache.txt" in files:  # a build folder
+            subfolders[:] = []
+            continue
+        subfolders[:] = sorted(d for d in subfolders if d != ".git")
+        for file in sorted(files):
+            path = os.path.join(folder, file)
+            digest.update(os.path.relpath(path, source).encode() + b"\0")
+            if os.path.isfile(path):
+                with open(path, "rb") as f:
+                    digest.update(f.read())
+    return int(digest.hexdigest()[:8], 16)
+
+
 def main(argv):
     if len(argv) < 6 or argv[4] != "--" or "--" not in argv[5:]:
         sys.exit(__doc__)
@@ -286,8 +315,8 @@ def main(argv):
     for key in failed:
         print("FAIL difference %s: not in README.md in these words" % key)
 
-    seed = random.randrange(1 << 32) if seed == "random" else int(seed)
-    print("zones: seed %d (TSTAMP_ZONES_SEED=%d replays it)" % (seed, seed))
+    seed = tree_seed(os.path.dirname(readme_path)) if seed == "tree" else int(seed)
+    print("zones: seed %d (TSTAMP_ZONES_SEED=%d gives it again)" % (seed, seed))
     rng = random.Random(seed)
     started = time.monotonic()
 
