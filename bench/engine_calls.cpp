@@ -17,11 +17,11 @@ int main(int argc, char **argv) {
     const std::time_t now = 795184889;
     std::tm t{};
     gmtime_r(&now, &t);
+    const moment m{now, 42000000, 0, "UTC"};
     char out[250];
     unsigned long total = 0;
     for (int i = 0; i < 10000; ++i) {
-        total += engine ? format_time(out, 249, argv[2], t, now, "UTC").length
-                        : std::strftime(out, 249, argv[2], &t);
+        total += engine ? format_time(out, 249, argv[2], t, m).length : std::strftime(out, 249, argv[2], &t);
     }
     std::printf("%lu\n", total);
     return 0;

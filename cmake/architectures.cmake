@@ -9,7 +9,7 @@
 #   musl       musl's name for it: /usr/lib/<musl> holds musl-dev's files ("-": Debian 12
 #              has no musl there, and its static program links glibc)
 #   imports    what its dynamic program may import beyond every architecture's share
-#              (tstamp_common_imports): the clock (the 64-bit one on 32-bit glibc), and
+#              (tstamp_common_imports): the clock (clock_gettime; the 64-bit one on 32-bit glibc), and
 #              what glibc's start code (abort) and GCC's helpers (raise) call there, or where
 #              the stack protector's guard lives
 #   marks      the control-flow note that every object of the program's own carries
@@ -19,13 +19,13 @@
 # tools/check-binary.sh holds each program to the last three, through the test "binary".
 set(tstamp_common_imports __libc_start_main __errno_location __stack_chk_fail fclose fputs signal strerror stdout stderr)
 set(tstamp_architecture_table [[
-amd64   | x86_64-linux-gnu      | x86_64  | -            | x86_64-linux-musl      | time localtime_r                                        | x86 feature: IBT, SHSTK   | endbr64
-i386    | i686-linux-gnu        | i686    | qemu-i386    | i386-linux-musl        | __time64 __localtime64_r                                | x86 feature: IBT, SHSTK   | endbr32
-armhf   | arm-linux-gnueabihf   | armv7l  | qemu-arm     | arm-linux-musleabihf   | __time64 __localtime64_r __stack_chk_guard abort raise  | -                         | -
-arm64   | aarch64-linux-gnu     | aarch64 | qemu-aarch64 | aarch64-linux-musl     | time localtime_r __stack_chk_guard abort                | AArch64 feature: BTI, PAC | paciasp bti
-s390x   | s390x-linux-gnu       | s390x   | qemu-s390x   | s390x-linux-musl       | time localtime_r                                        | -                         | -
-ppc64el | powerpc64le-linux-gnu | ppc64le | qemu-ppc64le | powerpc64le-linux-musl | time localtime_r                                        | -                         | -
-riscv64 | riscv64-linux-gnu     | riscv64 | qemu-riscv64 | -                      | time localtime_r __stack_chk_guard                      | -                         | -
+amd64   | x86_64-linux-gnu      | x86_64  | -            | x86_64-linux-musl      | clock_gettime localtime_r                                       | x86 feature: IBT, SHSTK   | endbr64
+i386    | i686-linux-gnu        | i686    | qemu-i386    | i386-linux-musl        | __clock_gettime64 __localtime64_r                               | x86 feature: IBT, SHSTK   | endbr32
+armhf   | arm-linux-gnueabihf   | armv7l  | qemu-arm     | arm-linux-musleabihf   | __clock_gettime64 __localtime64_r __stack_chk_guard abort raise | -                         | -
+arm64   | aarch64-linux-gnu     | aarch64 | qemu-aarch64 | aarch64-linux-musl     | clock_gettime localtime_r __stack_chk_guard abort               | AArch64 feature: BTI, PAC | paciasp bti
+s390x   | s390x-linux-gnu       | s390x   | qemu-s390x   | s390x-linux-musl       | clock_gettime localtime_r                                       | -                         | -
+ppc64el | powerpc64le-linux-gnu | ppc64le | qemu-ppc64le | powerpc64le-linux-musl | clock_gettime localtime_r                                       | -                         | -
+riscv64 | riscv64-linux-gnu     | riscv64 | qemu-riscv64 | -                      | clock_gettime localtime_r __stack_chk_guard                     | -                         | -
 ]])
 
 # tstamp_architecture(COLUMN VALUE): the facts of the row whose COLUMN (arch or processor)

@@ -37,9 +37,9 @@ foreach(name IN LISTS tstamp_flag_names)
     set(tstamp_flag_${name}_meanings "")
 endforeach()
 foreach(row IN LISTS tstamp_sequence_rows)
-    if(NOT row MATCHES "^(%#?(.))\t([^\t]+)(\t(E?O?))?(\t([-_0^]+))?$")
+    if(NOT row MATCHES "^(%#?[0-9:]*(.))\t([^\t]+)(\t(E?O?))?(\t([-_0^]+))?$")
         message(FATAL_ERROR "completion/sequences.tsv: a row is a sequence, a tab, what it yields,"
-            " E, O or EO after another tab where C99 allows the modifier, and the flags that change it"
+            " (a width or colons may stand before its character), E, O or EO after another tab where C99 allows the modifier, and the flags that change it"
             " after one more: '${row}'")
     endif()
     set(sequence "${CMAKE_MATCH_1}")

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Fuzz target for the conversion engine.
 //
-// Input: a 48-byte header, then the FORMAT bytes (a NUL ends FORMAT early). The header
+// Input: a 60-byte header, then the FORMAT bytes (a NUL ends FORMAT early). The header
 // holds the nine int fields of the broken-down time (any values, out-of-range and extreme
-// ones included), the seconds for %s, the capacity (0 to 300) and the choice of zone name.
-// A short input is padded with zeros.
+// ones included), the seconds for %s, the capacity (0 to 300), the choice of zone name,
+// a byte unused, then the fraction for %N and the offset for %:z (any values too). A short
+// input is padded with zeros.
 //
 // FORMAT may hold any bytes, flags and widths of any length among them.
 // Checked on every input: nothing is written at or past the capacity; the result is
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr std::size_t header_size = 48;
+constexpr std::size_t header_size = 60;
 constexpr std::size_t max_capacity = 300;
 constexpr std::size_t guard = 32;
 constexpr std::size_t max_format = 4096;
@@ -55,22 +56,22 @@ bool fields_in_range(const std::tm &t) {
 }
 
 // Whether the conversion `c` means what glibc's does: the conversions of the table
-// (completion/sequences.tsv) but %z (glibc: a numeric offset) and %s (glibc: mktime of the
-// fields).
+// (completion/sequences.tsv) but %z (glibc: a numeric offset), %s (glibc: mktime of the
+// fields), and %N, %q and the offsets, which glibc copies as typed.
 bool shared_conversion(char c) {
     for (const char *sequence : {TSTAMP_PLAIN_SEQUENCES}) {
         if (sequence[1] == c) {
-            return c != 'z' && c != 's';
+            return std::strchr("zsNq:0123456789", c) == nullptr;
         }
     }
     return false;
 }
 
 // Whether every "%" of the format starts a sequence whose C-locale meaning glibc shares:
-// any of the flags "-", "_", "0" and "^", a width up to 249 (ours stops there), then a
-// shared conversion or one of C99's E and O forms (the table's E and O column); no "#"
-// (glibc changes case), no "+" (POSIX's rule, not glibc's), nothing we copy as typed.
-bool shared_with_glibc(const char *format) {
+// any of the flags "-", "_", "0" and "^", a width below `capacity`, then a shared
+// conversion or one of C99's E and O forms (the table's E and O column); no "#" (glibc
+// changes case), no "+" (POSIX's rule, not glibc's), nothing we copy as typed.
+bool shared_with_glibc(const char *format, std::size_t capacity) {
     for (const char *p = format; *p != '\0'; ++p) {
         if (*p != '%') {
             continue;
@@ -79,10 +80,10 @@ bool shared_with_glibc(const char *format) {
         while (*p == '-' || *p == '_' || *p == '0' || *p == '^') {
             ++p;
         }
-        long width = 0;
+        std::size_t width = 0;
         while (*p >= '0' && *p <= '9') {
-            width = width * 10 + (*p++ - '0');
-            if (width > 249) {
+            width = width * 10 + static_cast<std::size_t>(*p++ - '0');
+            if (width >= capacity) {
                 return false;
             }
         }
@@ -124,6 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t capacity =
         (header[44] | static_cast<std::size_t>(header[45]) << 8) % (max_capacity + 1);
     const char *zone = zones[header[46] % (sizeof zones / sizeof *zones)];
+    long long offset = 0;
+    std::memcpy(&offset, header + 52, sizeof offset);
+    const moment m{seconds, read_int(header + 48), offset, zone};
 
     static char format[max_format + 1];
     const std::size_t format_size = size > header_size ? size - header_size : 0;
@@ -136,8 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static char again[max_capacity + guard];
     std::memset(out, 0x5a, sizeof out);
     std::memset(again, 0x5a, sizeof again);
-    const format_result r = format_time(out, capacity, format, t, seconds, zone);
-    const format_result r2 = format_time(again, capacity, format, t, seconds, zone);
+    const format_result r = format_time(out, capacity, format, t, m);
+    const format_result r2 = format_time(again, capacity, format, t, m);
     for (std::size_t i = capacity; i < sizeof out; ++i) {
         require(out[i] == 0x5a);
     }
@@ -153,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The whole expansion: the cut result is its start, and it fits exactly when it is
     // shorter than the capacity.
     static char whole[max_format * 32];
-    const format_result w = format_time(whole, sizeof whole, format, t, seconds, zone);
+    const format_result w = format_time(whole, sizeof whole, format, t, m);
     if (w.fitted) {
         require(std::memcmp(whole, out, r.length) == 0);
         require(r.fitted == (w.length < capacity));
@@ -162,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
 #if defined(__GLIBC__)
     // An empty zone name is left out too: glibc then falls back to its own tzname.
-    if (zone != nullptr && *zone != '\0' && fields_in_range(t) && shared_with_glibc(format)) {
+    if (zone != nullptr && *zone != '\0' && fields_in_range(t) && shared_with_glibc(format, sizeof whole)) {
         t.tm_zone = zone;
         static char theirs[sizeof whole];
         const std::size_t length = std::strftime(theirs, sizeof theirs, format, &t);

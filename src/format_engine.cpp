@@ -55,18 +55,11 @@ void append(sink &s, const char *text, size_t n) noexcept {
     }
 }
 
-// One simple conversion's text: either in a scratch buffer of the renderer's or in
-// constant storage (names, the zone). It is appended whole or cut by `append`.
+// One conversion's text, in constant storage (names, symbols, the zone). It is appended
+// whole or cut by `append`.
 struct piece {
     const char *text;
     size_t length;
-};
-
-// Big enough for any number a conversion prints as it renders: a long long's sign and 19
-// digits, or 20 digits of its magnitude and the sign.
-constexpr size_t scratch_size = 24;
-struct scratch {
-    char bytes[scratch_size];
 };
 
 piece text_piece(const char *text, size_t length) noexcept {
@@ -77,43 +70,32 @@ piece unknown_field() noexcept {
     return text_piece("?", 1);
 }
 
-// What a simple conversion yields: a text (a name, a symbol, the zone, or "?"), or a
-// number with the width and the padding it has unless a flag or a width says otherwise.
-// A number's text is already rendered so, with its own padding, in the renderer's scratch
-// buffer: what a sequence without flags or a width prints.
+// What a conversion yields: a text (a name, a symbol, the zone, or "?"); a number with the
+// width and the padding it has unless a flag or a width says otherwise; a FORMAT of other
+// conversions that it stands for (`text` holds the FORMAT, `pass_alt` whether a "#" on it
+// reaches the numbers inside); or the fraction of the second (%N).
+enum class yield : unsigned char { text, number, composite, fraction };
+
 struct value {
-    piece text;
-    bool numeric;
-    bool keeps_case; // "^" leaves it as it is (%P)
-    long long number;
+    yield kind;
+    bool keeps_case;             // "^" leaves it as it is (%P)
+    bool pass_alt;               // a composite's
     unsigned char natural_width; // digits, the sign not counted
     char natural_pad;            // '0' or ' '
+    piece text;
+    long long number;
 };
 
 value text_value(piece text, bool keeps_case = false) noexcept {
-    return {text, false, keeps_case, 0, 0, '\0'};
+    return {yield::text, keeps_case, false, 0, '\0', text, 0};
 }
 
-// Decimal `number`, any size, written from the last digit back at the end of `buffer`:
-// the magnitude padded with `pad` to `width` digits, a minus sign in front when negative.
-value number_value(scratch &buffer, long long number, unsigned char natural_width,
-                   char natural_pad = '0') noexcept {
-    unsigned long long magnitude =
-        number < 0 ? 0ULL - static_cast<unsigned long long>(number) : static_cast<unsigned long long>(number);
-    char *const end = buffer.bytes + scratch_size;
-    char *first = end;
-    do {
-        *--first = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (static_cast<size_t>(end - first) < natural_width) {
-        *--first = natural_pad;
-    }
-    if (number < 0) {
-        *--first = '-';
-    }
-    return {
-        text_piece(first, static_cast<size_t>(end - first)), true, false, number, natural_width, natural_pad};
+value number_value(long long number, unsigned char natural_width, char natural_pad) noexcept {
+    return {yield::number, false, false, natural_width, natural_pad, {nullptr, 0}, number};
+}
+
+value composite_value(const char *form, bool pass_alt) noexcept {
+    return {yield::composite, false, pass_alt, 0, '\0', {form, 0}, 0};
 }
 
 template <size_t count>
@@ -178,8 +160,7 @@ bool week_fields_valid(const tm &t) noexcept {
 
 struct instant {
     const tm &t;
-    long long seconds;
-    const char *zone;
+    const moment &m;
 };
 
 // C99 allows E and O only before these conversions; elsewhere the sequence is unknown.
@@ -221,49 +202,41 @@ bool modifier_allows(char modifier, char conversion) noexcept {
     }
 }
 
-// A conversion that stands for a FORMAT of simple ones; `pass_alt` tells whether a "#"
-// on it reaches the numeric fields inside. `form` is null for every other conversion.
-struct composite {
-    const char *form;
-    bool pass_alt;
-};
-
-composite composite_of(char conversion, bool alt) noexcept {
-    switch (conversion) {
-    case 'c':
-        return {alt ? long_date_time_form : default_form, false};
-    case 'D':
-        return {"%m/%d/%y", alt};
-    case 'F':
-        return {"%Y-%m-%d", alt};
-    case 'r':
-        return {"%I:%M:%S %p", alt};
-    case 'R':
-        return {"%H:%M", alt};
-    case 'T':
-        return {"%H:%M:%S", alt};
-    case 'x':
-        return {alt ? long_date_form : "%m/%d/%y", false};
-    case 'X':
-        return {"%H:%M:%S", false}; // "#" is ignored here
-    default:
-        return {nullptr, false};
-    }
-}
-
-// Renders one simple conversion. Returns false when `conversion` is not one of ours; the
-// caller then copies the sequence as typed. A numeric conversion only chooses its number,
-// width and padding, and checks the field it reads: the number is rendered once, below.
-// Inlined into both of its callers: the short way of a sequence without flags is most of
-// the engine's work.
-[[gnu::always_inline]] inline bool render_simple(char conversion, const instant &in, scratch &buffer,
-                                                 value &result) noexcept {
+// Chooses what one conversion yields; `alt` tells whether it was given "#". Returns false
+// when `conversion` is not one of ours; the caller then copies the sequence as typed. A
+// numeric conversion only chooses its number, width and padding, and checks the fields it
+// reads: one writer renders every number.
+bool render_simple(char conversion, const instant &in, bool alt, value &result) noexcept {
     const tm &t = in.t;
     long long number = 0;
     unsigned char width = 2;
     char pad = '0';
     bool valid = true; // the fields read are in their ranges
     switch (conversion) {
+    case 'c':
+        result = composite_value(alt ? long_date_time_form : default_form, false);
+        return true;
+    case 'D':
+    case 'x':
+        result =
+            composite_value(conversion == 'x' && alt ? long_date_form : "%m/%d/%y", conversion == 'D' && alt);
+        return true;
+    case 'F':
+        result = composite_value("%Y-%m-%d", alt);
+        return true;
+    case 'r':
+        result = composite_value("%I:%M:%S %p", alt);
+        return true;
+    case 'R':
+        result = composite_value("%H:%M", alt);
+        return true;
+    case 'T':
+    case 'X':
+        result = composite_value("%H:%M:%S", conversion == 'T' && alt); // "#" is ignored on %X
+        return true;
+    case 'N':
+        result = {yield::fraction, false, false, 0, '\0', {nullptr, 0}, 0};
+        return true;
     case 'a':
     case 'A':
         result = text_value(name(weekday_names, t.tm_wday, conversion == 'a'));
@@ -339,8 +312,13 @@ composite composite_of(char conversion, bool alt) noexcept {
             result = text_value(text_piece(t.tm_hour < 12 ? "am" : "pm", 2), true);
         }
         return true;
+    case 'q':
+        valid = t.tm_mon >= 0 && t.tm_mon <= 11;
+        number = t.tm_mon / 3 + 1;
+        width = 1;
+        break;
     case 's':
-        number = in.seconds;
+        number = in.m.seconds;
         width = 1;
         pad = ' ';
         break;
@@ -378,9 +356,10 @@ composite composite_of(char conversion, bool alt) noexcept {
         break;
     case 'z':
     case 'Z':
-        // A name, never a numeric offset; nothing when the zone is unknown.
-        result = text_value(t.tm_isdst >= 0 && in.zone != nullptr ? text_piece(in.zone, text_length(in.zone))
-                                                                  : text_piece("", 0));
+        // A name, never a numeric offset (that is %:z); nothing when the zone is unknown.
+        result =
+            text_value(t.tm_isdst >= 0 && in.m.zone != nullptr ? text_piece(in.m.zone, text_length(in.m.zone))
+                                                               : text_piece("", 0));
         return true;
     case '%':
         result = text_value(text_piece("%", 1));
@@ -388,7 +367,7 @@ composite composite_of(char conversion, bool alt) noexcept {
     default:
         return false;
     }
-    result = valid ? number_value(buffer, number, width, pad) : text_value(unknown_field());
+    result = valid ? number_value(number, width, pad) : text_value(unknown_field());
     return true;
 }
 
@@ -402,10 +381,10 @@ struct request {
     size_t width; // at least this many bytes; 0 when no width is given
 };
 
-// A width beyond the line: the line is cut at 248 bytes, so 249 pads past the cut.
-constexpr size_t widest = 249;
+constexpr request plain_request{'\0', false, false, false, false, 0};
 
-// Appends `n` bytes of `fill` ('0' or ' ').
+// Appends `n` bytes of `fill` ('0' or ' '): as many as there is room for, however large
+// `n` is.
 void append_fill(sink &s, char fill, size_t n) noexcept {
     constexpr size_t block = 16;
     constexpr char zeros[] = "0000000000000000";
@@ -444,28 +423,59 @@ void append_text(sink &s, piece text, const request &r) noexcept {
     append_case(s, text, r.upper);
 }
 
-// Appends a number. Its digits are padded to the conversion's own width, with its own
+// Powers of ten up to the 20 digits of the largest unsigned long long.
+constexpr unsigned long long power_of_ten[20] = {1ULL,
+                                                 10ULL,
+                                                 100ULL,
+                                                 1000ULL,
+                                                 10000ULL,
+                                                 100000ULL,
+                                                 1000000ULL,
+                                                 10000000ULL,
+                                                 100000000ULL,
+                                                 1000000000ULL,
+                                                 10000000000ULL,
+                                                 100000000000ULL,
+                                                 1000000000000ULL,
+                                                 10000000000000ULL,
+                                                 100000000000000ULL,
+                                                 1000000000000000ULL,
+                                                 10000000000000000ULL,
+                                                 100000000000000000ULL,
+                                                 1000000000000000000ULL,
+                                                 10000000000000000000ULL};
+
+// "00" to "99": two digits at a time.
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The one number writer. Its digits are padded to the conversion's own width, with its own
 // padding, unless "-" drops that, "_" makes it blanks or "0" zeros; the whole is then
-// padded to the requested width, with zeros under "0" or where zeros are the
-// conversion's own padding, else with blanks. A sign always comes first, before any zero.
-// With "+" (a year or century: `natural`, the bytes that hold one, is 4 or 2) the digits take zeros to the
-// width, and a sign leads when the number needs more than `natural` bytes or the width does.
-void append_number(sink &s, long long number, unsigned char natural_width, char natural_pad, const request &r,
-                   size_t natural) noexcept {
-    unsigned long long magnitude =
+// padded to the requested width, with zeros under "0" or where zeros are the conversion's
+// own padding, else with blanks. A sign always comes first, before any zero. With "+" (a
+// year or century: `natural`, the bytes that hold one, is 4 or 2) the digits take zeros to
+// the width, and a sign leads when the number needs more than `natural` bytes or the width
+// does.
+// Inlined where it is called: most of the engine's work is numbers, and their call costs
+// a fifth of it.
+[[gnu::always_inline]] inline void append_number(sink &s, long long number, unsigned char natural_width,
+                                                 char natural_pad, const request &r,
+                                                 size_t natural = 4) noexcept {
+    const unsigned long long magnitude =
         number < 0 ? 0ULL - static_cast<unsigned long long>(number) : static_cast<unsigned long long>(number);
-    scratch buffer;
-    char *const end = buffer.bytes + scratch_size;
-    char *first = end;
-    do {
-        *--first = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    const size_t digits = static_cast<size_t>(end - first);
+    size_t digits = magnitude < 10 ? 1 : 2; // most numbers have one or two
+    while (digits < 20 && magnitude >= power_of_ten[digits]) {
+        ++digits;
+    }
     char sign = number < 0 ? '-' : '\0';
     size_t zeros = 0;
     size_t blanks = 0;
-    if (r.plus) {
+    if (r.pad == '\0' && r.width == 0 && !r.plus) {
+        // The conversion's own padding alone.
+        (natural_pad == '0' ? zeros : blanks) = natural_width > digits ? natural_width - digits : 0;
+    } else if (r.plus) {
         const size_t width = r.width != 0 ? r.width : natural;
         if (sign == '\0' && (digits > natural || width > natural)) {
             sign = '+';
@@ -482,12 +492,91 @@ void append_number(sink &s, long long number, unsigned char natural_width, char 
             (with_zeros ? zeros : blanks) += r.width - taken;
         }
     }
+    // (The sign's byte counted whether or not there is one: a number that fits only
+    // without it is written below, to the same bytes.)
+    const size_t free_bytes = s.room - s.length;
+    if (blanks < free_bytes && zeros < free_bytes && digits + blanks + zeros < free_bytes) {
+        // It fits: written in place, the digits from the last one back.
+        char *out = s.data + s.length;
+        for (; blanks > 0; --blanks) {
+            *out++ = ' ';
+        }
+        if (sign != '\0') {
+            *out++ = sign;
+        }
+        for (; zeros > 0; --zeros) {
+            *out++ = '0';
+        }
+        out += digits;
+        s.length = static_cast<size_t>(out - s.data);
+        unsigned long long rest = magnitude;
+        for (; rest >= 100; rest /= 100) {
+            const char *pair = digit_pairs + 2 * (rest % 100);
+            *--out = pair[1];
+            *--out = pair[0];
+        }
+        if (rest >= 10) {
+            *--out = digit_pairs[2 * rest + 1];
+            *--out = digit_pairs[2 * rest];
+        } else {
+            *--out = static_cast<char>('0' + rest);
+        }
+        return;
+    }
+    // It is cut: as much of it as there is room for, the digits from the first one on.
     append_fill(s, ' ', blanks);
     if (sign != '\0') {
         append(s, &sign, 1);
     }
     append_fill(s, '0', zeros);
-    append(s, first, digits);
+    while (digits > 0 && !s.overflow) {
+        const char digit = static_cast<char>('0' + magnitude / power_of_ten[--digits] % 10);
+        append(s, &digit, 1);
+    }
+}
+
+// %N: the nine digits of the fraction, or as many of the first as a width of 1 to 9 asks
+// (cut, not rounded, so that it never shows a later instant), or the nine and zeros after
+// them to a larger width. No flag changes it: padding in front would change its value.
+void append_fraction(sink &s, long nanoseconds, size_t width) noexcept {
+    if (nanoseconds < 0 || nanoseconds > 999999999) {
+        append(s, "?", 1);
+        return;
+    }
+    constexpr size_t nine = 9;
+    size_t digits = width == 0 || width > nine ? nine : width;
+    long long number = nanoseconds;
+    for (size_t dropped = digits; dropped < nine; ++dropped) {
+        number /= 10;
+    }
+    append_number(s, number, static_cast<unsigned char>(digits), '0', plain_request);
+    if (width > nine) {
+        append_fill(s, '0', width - nine);
+    }
+}
+
+// %:z, %::z and %:::z (`colons` 1 to 3): the offset's sign, "+" for 0, then its hours, of
+// two digits at least, and minutes, then seconds; %:::z shows only as many of them as it
+// needs to be exact. The parts it leaves out are dropped, not rounded.
+void append_offset(sink &s, long long offset, int colons) noexcept {
+    const unsigned long long magnitude =
+        offset < 0 ? 0ULL - static_cast<unsigned long long>(offset) : static_cast<unsigned long long>(offset);
+    const unsigned long long hours = magnitude / 3600;
+    const unsigned minutes = static_cast<unsigned>(magnitude / 60 % 60);
+    const unsigned seconds = static_cast<unsigned>(magnitude % 60);
+    int parts = colons == 1 ? 2 : 3;
+    if (colons == 3) {
+        parts = seconds != 0 ? 3 : minutes != 0 ? 2 : 1;
+    }
+    append(s, offset < 0 ? "-" : "+", 1);
+    // Through the number writer: an offset handed in past any zone's still prints whole.
+    append_number(s, static_cast<long long>(hours), 2, '0', plain_request);
+    const unsigned rest[] = {minutes, seconds};
+    for (int part = 1; part < parts; ++part) {
+        const char text[] = {':', static_cast<char>('0' + rest[part - 1] / 10),
+                             static_cast<char>('0' + rest[part - 1] % 10)};
+        append(s, text, sizeof text);
+    }
 }
 
 void expand(sink &s, const char *format, bool force_alt, const instant &in) noexcept;
@@ -496,34 +585,33 @@ void expand(sink &s, const char *format, bool force_alt, const instant &in) noex
 // otherwise it is made aside (at most some 60 bytes: well below the room there), then
 // padded and cased as a text. "-", "_" and "0" do not reach inside. "%F" with "+", or
 // with "0" and a width, gives its year the width less the six bytes of "-mm-dd".
-void expand_composite(sink &s, char conversion, const composite &whole, const request &r,
+void expand_composite(sink &s, char conversion, const value &whole, const request &r,
                       const instant &in) noexcept {
     if (r.width == 0 && !r.upper && !r.plus) {
-        expand(s, whole.form, whole.pass_alt, in);
+        expand(s, whole.text.text, whole.pass_alt, in);
         return;
     }
     if (conversion == 'F' && (r.plus || (r.pad == '0' && r.width != 0))) {
         // Digits and signs only: no case to change. Straight to the line, as the year may
         // take any width.
         constexpr size_t month_and_day = 6;
-        const request year{r.plus ? '\0' : '0',
-                           false,
-                           false,
-                           r.plus,
-                           false,
-                           r.width > month_and_day ? r.width - month_and_day : 0};
-        append_number(s, full_year(in.t), 1, '0', year, 4);
+        request year = plain_request;
+        year.pad = r.plus ? '\0' : '0';
+        year.plus = r.plus;
+        year.width = r.width > month_and_day ? r.width - month_and_day : 0;
+        append_number(s, full_year(in.t), 1, '0', year);
         expand(s, "-%m-%d", false, in);
         return;
     }
     char bytes[128];
     sink aside{bytes, sizeof bytes, 0, false};
-    expand(aside, whole.form, whole.pass_alt, in);
+    expand(aside, whole.text.text, whole.pass_alt, in);
     append_text(s, {bytes, aside.length}, r);
 }
 
 // Reads the flags and the width of a sequence into `r`, `p` just after its "%". A second
-// "#" ends them, and the sequence is then copied as typed (no conversion is "#").
+// "#" ends them, and the sequence is then copied as typed (no conversion is "#"). A width
+// too large for size_t is the largest: it pads to the cut all the same.
 void read_request(const char *&p, request &r) noexcept {
     bool hash = false;
     for (;; ++p) {
@@ -555,12 +643,10 @@ void read_request(const char *&p, request &r) noexcept {
         }
         break;
     }
-    // No overflow: past `widest` the width stays there.
+    constexpr size_t largest = static_cast<size_t>(-1);
     for (; *p >= '0' && *p <= '9'; ++p) {
-        r.width = r.width * 10 + static_cast<size_t>(*p - '0');
-        if (r.width > widest) {
-            r.width = widest;
-        }
+        const size_t digit = static_cast<size_t>(*p - '0');
+        r.width = r.width > (largest - digit) / 10 ? largest : r.width * 10 + digit;
     }
 }
 
@@ -570,23 +656,78 @@ bool plus_allowed(char modifier, char conversion, const request &r) noexcept {
            (conversion == 'C' || conversion == 'F' || conversion == 'G' || conversion == 'Y');
 }
 
-// A simple conversion with no flag and no width: as it renders. Returns false when the
-// conversion is not one of ours (nothing is appended then).
-bool plain_simple(sink &s, char conversion, const instant &in) noexcept {
-    scratch buffer;
-    value v; // set by render_simple where it returns true
-    if (!render_simple(conversion, in, buffer, v)) {
-        return false;
-    }
-    append(s, v.text.text, v.text.length);
-    return true;
+// Whether `c`, right after "%", is a conversion with nothing before it: a letter but the
+// modifiers E and O. The rest (flags, a width, a modifier, colons) is read first.
+bool conversion_alone(char c) noexcept {
+    return static_cast<unsigned char>((c | 0x20) - 'a') < 26 && c != 'E' && c != 'O';
 }
 
-// Scanner: literal runs are copied, each "%" [flags] [width] [E|O] <conversion> is
-// rendered, and a sequence that is not ours (including a "%" with nothing after it) is
-// copied as typed, without padding. `force_alt` carries a composite's "#" into the
-// numeric fields inside it. Once the text has been cut nothing more can be written, so
-// the scan stops there.
+// Renders the sequence from `sequence` (its "%") to `p` (just past it), or copies it as
+// typed when it is not ours. `r` holds what a composite around it passes on.
+void render_sequence(sink &s, const char *sequence, const char *&p, request &r, const instant &in) noexcept {
+    char modifier = '\0';
+    int colons = 0;
+    if (!conversion_alone(*p)) {
+        read_request(p, r);
+        if (*p == 'E' || *p == 'O') {
+            modifier = *p++;
+        }
+        while (*p == ':') {
+            ++colons;
+            ++p;
+        }
+    }
+    const char conversion = *p;
+    if (conversion != '\0') {
+        ++p;
+    }
+    // ('\0', the end of the format, is no conversion of ours either.)
+    bool ours = true;
+    if (colons > 0) {
+        ours = colons <= 3 && conversion == 'z' && !r.flagged && !r.plus && r.width == 0 && modifier == '\0';
+    } else if (modifier != '\0' || r.plus) {
+        ours = modifier_allows(modifier, conversion) && (!r.plus || plus_allowed(modifier, conversion, r));
+    }
+    value v; // set by render_simple where it returns true
+    if (!ours || (colons == 0 && !render_simple(conversion, in, r.alt, v))) {
+        append(s, sequence, static_cast<size_t>(p - sequence));
+        return;
+    }
+    if (colons > 0) {
+        append_offset(s, in.m.utc_offset, colons);
+        return;
+    }
+    switch (v.kind) {
+    case yield::number: {
+        // POSIX: a width given to %C takes the place of its two digits.
+        const unsigned char natural = conversion == 'C' && r.width != 0 ? 1 : v.natural_width;
+        append_number(s, v.number, natural, v.natural_pad, r, conversion == 'C' ? 2 : 4);
+        return;
+    }
+    case yield::composite:
+        expand_composite(s, conversion, v, r, in);
+        return;
+    case yield::fraction:
+        append_fraction(s, in.m.nanoseconds, r.width);
+        return;
+    case yield::text:
+        if (r.width == 0 && (!r.upper || v.keeps_case)) {
+            append(s, v.text.text, v.text.length); // as it is: no padding, no case to change
+            return;
+        }
+        if (v.keeps_case) {
+            r.upper = false;
+        }
+        append_text(s, v.text, r);
+        return;
+    }
+}
+
+// Scanner: literal runs are copied, each "%" [flags] [width] [E|O] <conversion> (or
+// "%" ":"... "z") is rendered, and a sequence that is not ours (including a "%" with
+// nothing after it) is copied as typed, without padding. `force_alt` carries a composite's
+// "#" into the numeric fields inside it. Once the text has been cut nothing more can be
+// written, so the scan stops there.
 void expand(sink &s, const char *format, bool force_alt, const instant &in) noexcept {
     const char *p = format;
     while (*p != '\0' && !s.overflow) {
@@ -599,68 +740,44 @@ void expand(sink &s, const char *format, bool force_alt, const instant &in) noex
             continue;
         }
         const char *sequence = p++;
-        // Most sequences are a conversion alone: they take the short way. (No flag, width or
-        // modifier is a simple conversion.)
-        if (!force_alt) {
-            if (plain_simple(s, *p, in)) {
-                ++p;
-                continue;
-            }
-            const composite whole = composite_of(*p, false);
-            if (whole.form != nullptr) {
-                ++p;
-                expand(s, whole.form, whole.pass_alt, in);
-                continue;
-            }
+        request r = plain_request;
+        if (force_alt) {
+            r.pad = '-';
+            r.alt = true;
         }
-        request r{force_alt ? '-' : '\0', false, force_alt, false, false, 0};
-        read_request(p, r);
-        char modifier = '\0';
-        if (*p == 'E' || *p == 'O') {
-            modifier = *p++;
-        }
-        const char conversion = *p;
-        if (conversion != '\0') {
-            ++p;
-        }
-        // ('\0', the end of the format, is no conversion of ours either.)
-        if (!modifier_allows(modifier, conversion) || (r.plus && !plus_allowed(modifier, conversion, r))) {
-            append(s, sequence, static_cast<size_t>(p - sequence));
-            continue;
-        }
-        const composite whole = composite_of(conversion, r.alt);
-        if (whole.form != nullptr) {
-            expand_composite(s, conversion, whole, r, in);
-            continue;
-        }
-        scratch buffer;
-        value v; // set by render_simple where it returns true
-        if (!render_simple(conversion, in, buffer, v)) {
-            append(s, sequence, static_cast<size_t>(p - sequence));
-        } else if (r.pad == '\0' && r.width == 0 && !r.upper && !r.plus) {
-            append(s, v.text.text, v.text.length); // as rendered
-        } else if (v.numeric) {
-            append_number(s, v.number, v.natural_width, v.natural_pad, r, conversion == 'C' ? 2 : 4);
-        } else {
-            if (v.keeps_case) {
-                r.upper = false;
-            }
-            append_text(s, v.text, r);
-        }
+        render_sequence(s, sequence, p, r, in);
     }
+}
+
+// Days from 1970-01-01 to 1 January of `year`, proleptic Gregorian, negative before it.
+long long days_to_year(long long year) noexcept {
+    const long long y = year - 1; // the leap days are those of the years before `year`
+    const auto floor_div = [](long long a, long long b) noexcept { return a / b - (a % b < 0 ? 1 : 0); };
+    constexpr long long leap_days_before_1970 = 477; // 1969 / 4 - 1969 / 100 + 1969 / 400
+    return (year - 1970) * 365 + floor_div(y, 4) - floor_div(y, 100) + floor_div(y, 400) -
+           leap_days_before_1970;
 }
 
 } // namespace
 
-format_result format_time(char *out, size_t capacity, const char *format, const tm &t, long long seconds,
-                          const char *zone) noexcept {
+format_result format_time(char *out, size_t capacity, const char *format, const tm &t,
+                          const moment &m) noexcept {
     // With capacity 0 there is no room even for the NUL: the expansion still runs, to
     // tell whether it is empty, but writes nothing.
     sink s{out, capacity > 0 ? capacity - 1 : 0, 0, false};
-    const instant in{t, seconds, zone};
+    const instant in{t, m};
     expand(s, format, false, in);
     if (capacity > 0) {
         out[s.length] = '\0';
     }
     return {s.length, !s.overflow};
+}
+
+long long utc_offset_of(const tm &t, long long seconds) noexcept {
+    const long long local =
+        (days_to_year(full_year(t)) + t.tm_yday) * 86400 + t.tm_hour * 3600LL + t.tm_min * 60LL + t.tm_sec;
+    // In unsigned arithmetic, which wraps where signed would overflow: only out-of-range
+    // fields or instants could get there, and they get some number, not undefined behaviour.
+    return static_cast<long long>(static_cast<unsigned long long>(local) -
+                                  static_cast<unsigned long long>(seconds));
 }

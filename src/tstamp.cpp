@@ -59,7 +59,7 @@ int main(int argc, char **argv) {
         write_usage();
         return status_rejected;
     }
-    time_t now = 0;
+    clock_reading now{};
     if (!read_clock(&now)) {
         return report_failure("cannot read the clock");
     }

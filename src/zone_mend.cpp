@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "zone_mend.h"
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <string.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr size_t name_max = 255;             // NAME_MAX: the longest name musl looks up in its folders
@@ -404,3 +410,43 @@ size_t mend_zone_value(const char *value, zone_file_kind kind,
     }
     return write_reading(read_posix(name_part), w);
 }
+
+#if !defined(_WIN32)
+zone_file zone_path_kind(const char *path) noexcept {
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return zone_file::none;
+    }
+    char head[44];
+    const ssize_t length = read(file, head, sizeof head);
+    close(file);
+    if (length <= 0) {
+        return zone_file::none; // a folder (EISDIR) or an empty file: musl maps neither
+    }
+    return length == sizeof head && memcmp(head, "TZif", 4) == 0 ? zone_file::zone : zone_file::other;
+}
+
+#if defined(TSTAMP_LIBC_MUSL)
+namespace {
+// The mended entry, in storage that lasts: the environment points at it from then on.
+// (Zeros until then: it takes no room in the program.)
+char mended_entry[sizeof "TZ=" - 1 + mended_zone_size];
+} // namespace
+
+void mend_zone() noexcept {
+    for (char **entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const char *const e = *entry;
+        if (e[0] == 'T' && e[1] == 'Z' && e[2] == '=') {
+            // The first TZ entry is the one getenv, and so musl, reads.
+            if (mend_zone_value(e + 3, zone_path_kind, mended_entry + 3) > 0) {
+                mended_entry[0] = 'T';
+                mended_entry[1] = 'Z';
+                mended_entry[2] = '=';
+                *entry = mended_entry;
+            }
+            return;
+        }
+    }
+}
+#endif
+#endif

@@ -30,8 +30,8 @@ constexpr std::time_t southern_summer = 1768435200; // 2026-01-15 00:00:00 UTC
 std::string render(const char *tz, std::time_t now, const char *format) {
     set_zone(tz);
     char line_buffer[line_buffer_size];
-    const bool ok =
-        format == nullptr ? render_default(now, line_buffer) : render_format(now, format, line_buffer);
+    const bool ok = format == nullptr ? render_default({now, 0}, line_buffer)
+                                      : render_format({now, 0}, format, line_buffer);
     EXPECT_TRUE(ok) << tz << " " << now;
     return ok ? std::string(line_buffer) : std::string();
 }
@@ -50,6 +50,10 @@ const zone_row zone_rows[] = {
     {"UTC0", example, "%F %T", "1995-03-14 12:41:29"},
     {"EST5EDT", example, "%F %T", "1995-03-14 07:41:29"},
     {"EST5EDT", summer, "%F %T", "1995-07-05 23:06:40"},
+    // The offset, read back from the local time: daylight time's too.
+    {"EST5EDT", example, "%:z %H", "-05:00 07"},
+    {"EST5EDT", summer, "%:z %H", "-04:00 23"},
+    {"IST-5:30", example, "%:::z %H", "+05:30 18"},
     {"UTC0", 2147483648, "%c", "Tue Jan 19 03:14:08 2038"},
     {"UTC0", 32503680000, "%c", "Wed Jan  1 00:00:00 3000"},
 };
@@ -66,8 +70,8 @@ TEST(date_render, zone_name_comes_from_the_runtime) {
 TEST(date_render, outside_the_runtime_clock_there_is_no_local_time) {
     set_zone("UTC0");
     char line_buffer[line_buffer_size] = "untouched";
-    EXPECT_FALSE(render_format(-1, "%Y", line_buffer));
-    EXPECT_FALSE(render_format(32536850400, "%Y", line_buffer));
+    EXPECT_FALSE(render_format({-1, 0}, "%Y", line_buffer));
+    EXPECT_FALSE(render_format({32536850400, 0}, "%Y", line_buffer));
     EXPECT_STREQ(line_buffer, "untouched");
 }
 #else
@@ -79,6 +83,10 @@ const zone_row zone_rows[] = {
     {"Australia/Lord_Howe", example, "%F %T %Z", "1995-03-14 23:11:29 +1030"},
     {"Australia/Lord_Howe", southern_summer, "%F %T %Z", "2026-01-15 11:00:00 +11"},
     {"Australia/Lord_Howe", summer, "%F %T %Z", "1995-07-06 13:36:40 +1030"},
+    // The offset of the same conversion: at a change of Lord Howe's, on either side.
+    {"Australia/Lord_Howe", 1775314799, "%T %:::z", "01:59:59 +11"},
+    {"Australia/Lord_Howe", 1775314800, "%T %:::z", "01:30:00 +10:30"},
+    {"Europe/Amsterdam", -2208988800, "%T %::z %:z", "00:19:32 +00:19:32 +00:19"},
     {"UTC", -1, "%F %T %s", "1969-12-31 23:59:59 -1"},
     {"UTC", -5364662400, "%c", "Wed Jan  1 00:00:00 1800"},
     {"UTC", 253402300800, "%c", "Sat Jan  1 00:00:00 10000"},
@@ -105,7 +113,7 @@ TEST(date_render, expansion_is_cut_at_248_and_the_last_byte_never_written) {
     char line_buffer[line_buffer_size];
     std::memset(line_buffer, '#', sizeof line_buffer);
     const std::string format(300, 'x');
-    ASSERT_TRUE(render_format(example, format.c_str(), line_buffer));
+    ASSERT_TRUE(render_format({example, 0}, format.c_str(), line_buffer));
     EXPECT_EQ(std::strlen(line_buffer), 248U);
     EXPECT_EQ(line_buffer[line_buffer_size - 1], '#');
 }
@@ -115,8 +123,8 @@ TEST(date_render, no_local_time_leaves_the_buffer_alone) {
     // Beyond any year the broken-down time holds (and, on Windows, beyond 3001).
     const std::time_t beyond = LLONG_MAX;
     char line_buffer[line_buffer_size] = "untouched";
-    EXPECT_FALSE(render_format(beyond, "%Y", line_buffer));
-    EXPECT_FALSE(render_default(beyond, line_buffer));
+    EXPECT_FALSE(render_format({beyond, 0}, "%Y", line_buffer));
+    EXPECT_FALSE(render_default({beyond, 0}, line_buffer));
     EXPECT_STREQ(line_buffer, "untouched");
 }
 

@@ -9,7 +9,8 @@
 // - added: each of them with the flags "-", "_", "0" and "^", alone and in pairs, and with
 //   the widths 1 to 12 and 249 (on every twentieth instant; a width of 249 compared on
 //   the first 248 bytes, where the line is cut);
-// - left out, because we decided them differently: %z (glibc: a numeric offset), every
+// - left out, because we decided them differently: %z (glibc: a numeric offset), %N, %q and
+//   the offsets %:z, %::z and %:::z (glibc: copied as typed), every
 //   "#" form (glibc: changes letter case), the "+" flag (POSIX's rule, which glibc does
 //   not follow), zeros padding a negative number (ours after the sign, glibc's before),
 //   %C for years outside 1000-9999 (glibc: no padding) and the largest years; and the
@@ -35,10 +36,16 @@
 
 namespace {
 
+// Whether glibc gives `sequence` another meaning (%z: a numeric offset) or none, copying it
+// as typed (%N and its widths, %q, the offsets %:z ...).
+bool glibc_differs(const char *sequence) {
+    return std::strpbrk(sequence, "zNq:") != nullptr;
+}
+
 std::vector<std::string> shared_sequences() {
     std::vector<std::string> sequences;
     for (const char *sequence : {TSTAMP_PLAIN_SEQUENCES}) {
-        if (std::strcmp(sequence, "%z") != 0) {
+        if (!glibc_differs(sequence)) {
             sequences.emplace_back(sequence);
         }
     }
@@ -76,7 +83,7 @@ std::vector<variant> flagged_variants() {
     std::vector<variant> variants;
     for (const char *sequence : {TSTAMP_PLAIN_SEQUENCES}) {
         const char conversion = sequence[1];
-        if (conversion == 'z') {
+        if (glibc_differs(sequence)) {
             continue;
         }
         for (const std::string &run : runs) {
@@ -133,10 +140,11 @@ TEST(differential, engine_matches_glibc_on_shared_sequences) {
             const std::time_t now = static_cast<std::time_t>(seconds);
             std::tm local{};
             ASSERT_NE(localtime_r(&now, &local), nullptr);
+            const moment m{seconds, 0, local.tm_gmtoff, local.tm_zone};
             for (const std::string &sequence : sequences) {
                 char ours[128];
                 char theirs[128];
-                format_time(ours, sizeof ours, sequence.c_str(), local, seconds, local.tm_zone);
+                format_time(ours, sizeof ours, sequence.c_str(), local, m);
                 ASSERT_NE(std::strftime(theirs, sizeof theirs, sequence.c_str(), &local), 0U) << sequence;
                 if (sequence == "%s" && (seconds > INT32_MAX || seconds < INT32_MIN) &&
                     std::strcmp(theirs, "-1") == 0) {
@@ -158,7 +166,7 @@ TEST(differential, engine_matches_glibc_on_shared_sequences) {
                     }
                     char ours[260];
                     char theirs[512];
-                    format_time(ours, 249, v.sequence.c_str(), local, seconds, local.tm_zone);
+                    format_time(ours, 249, v.sequence.c_str(), local, m);
                     const std::size_t length =
                         std::strftime(theirs, sizeof theirs, v.sequence.c_str(), &local);
                     ASSERT_NE(length, 0U) << v.sequence;

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct row {
     const char *zone;
     const char *expected;
     int isdst = 0;
+    long long offset = 0; // seconds east of UTC
+    long nanoseconds = 0;
 };
 
 constexpr civil example{1995, 3, 14, 12, 41, 29}; // a Tuesday
@@ -30,9 +33,9 @@ constexpr civil fifth{1995, 3, 5, 9, 7, 5};       // a Sunday
 constexpr civil midnight{2026, 12, 8, 0, 0, 0};
 constexpr civil noon{2026, 12, 8, 12, 0, 0};
 
-std::string expand(const std::string &format, const std::tm &t, long long seconds, const char *zone) {
+std::string expand(const std::string &format, const std::tm &t, const moment &m) {
     char out[1024];
-    const format_result r = format_time(out, sizeof out, format.c_str(), t, seconds, zone);
+    const format_result r = format_time(out, sizeof out, format.c_str(), t, m);
     EXPECT_TRUE(r.fitted) << format;
     EXPECT_EQ(r.length, std::strlen(out)) << format;
     return std::string(out, r.length);
@@ -41,10 +44,9 @@ std::string expand(const std::string &format, const std::tm &t, long long second
 void check_rows(const std::vector<row> &rows) {
     for (const row &r : rows) {
         const std::tm t = make_tm(r.when, r.isdst);
-        const long long seconds = epoch_seconds(r.when);
-        EXPECT_EQ(expand(r.format, t, seconds, r.zone), r.expected) << "format " << r.format;
-        EXPECT_EQ(expand(std::string("<") + r.format + ">", t, seconds, r.zone),
-                  std::string("<") + r.expected + ">")
+        const moment m{epoch_seconds(r.when) - r.offset, r.nanoseconds, r.offset, r.zone};
+        EXPECT_EQ(expand(r.format, t, m), r.expected) << "format " << r.format;
+        EXPECT_EQ(expand(std::string("<") + r.format + ">", t, m), std::string("<") + r.expected + ">")
             << "format " << r.format << " inside text";
     }
 }
@@ -184,7 +186,8 @@ TEST(format_engine, e_and_o_modifiers_change_nothing) {
             const char c = static_cast<char>(byte);
             const std::string with = std::string("%") + modifier + c;
             const bool listed = std::strchr(allowed, c) != nullptr;
-            EXPECT_EQ(expand(with, t, 0, "EST"), listed ? expand(std::string("%") + c, t, 0, "EST") : with)
+            const moment m{0, 0, 0, "EST"};
+            EXPECT_EQ(expand(with, t, m), listed ? expand(std::string("%") + c, t, m) : with)
                 << "byte " << byte << " after " << modifier;
         }
     }
@@ -192,10 +195,10 @@ TEST(format_engine, e_and_o_modifiers_change_nothing) {
 
 TEST(format_engine, unknown_sequences_are_copied_as_typed) {
     check_rows({
-        {"%q", example, "EST", "%q"},
-        {"%#q", example, "EST", "%#q"},
-        {"%+ %Ez %Ok %EP %5q %+5d %+-5Y %+^Y %+_C %+#F %+OY %+s", example, "EST",
-         "%+ %Ez %Ok %EP %5q %+5d %+-5Y %+^Y %+_C %+#F %+OY %+s"},
+        {"%J", example, "EST", "%J"},
+        {"%#J", example, "EST", "%#J"},
+        {"%+ %Ez %Ok %EP %5J %+5d %+-5Y %+^Y %+_C %+#F %+OY %+s", example, "EST",
+         "%+ %Ez %Ok %EP %5J %+5d %+-5Y %+^Y %+_C %+#F %+OY %+s"},
         {"%5", example, "EST", "%5"},
         {"%-", example, "EST", "%-"},
         {"%^#", example, "EST", "%^#"},
@@ -206,6 +209,9 @@ TEST(format_engine, unknown_sequences_are_copied_as_typed) {
         {"%E", example, "EST", "%E"},
         {"%#O", example, "EST", "%#O"},
         {"%\x01%\xff", example, "EST", "%\x01%\xff"},
+        // The offsets and the fraction take no flag, width or modifier beyond their own.
+        {"%:|%::::z|%:Z|%5:z|%-:z|%E:z|%:Ez|%EN|%ON|%+N|%:q|%:", example, "EST",
+         "%:|%::::z|%:Z|%5:z|%-:z|%E:z|%:Ez|%EN|%ON|%+N|%:q|%:"},
     });
 }
 
@@ -257,6 +263,75 @@ TEST(format_engine, plus_flag) {
         {"%+7F|%+F|%+11F", year_minus_one, "UTC", "-1-03-05|-001-03-05|-0001-03-05"},
         {"%07F|%+F|%+6F", {5, 3, 5, 0, 0, 0}, "UTC", "5-03-05|0005-03-05|0005-03-05"},
     });
+}
+
+constexpr civil winter{2026, 12, 13, 9, 49, 32};
+
+TEST(format_engine, timestamps) {
+    const char *every_width = "%N|%0N|%1N|%2N|%3N|%4N|%5N|%6N|%7N|%8N|%9N|%10N|%11N|%12N";
+    check_rows({
+        // The fraction at every width: cut to 1-9 digits, never rounded; zeros after 9.
+        {every_width, winter, "UTC",
+         "000000000|000000000|0|00|000|0000|00000|000000|0000000|00000000|000000000|0000000000|00000000000|"
+         "000000000000"},
+        {every_width, winter, "UTC",
+         "005000000|005000000|0|00|005|0050|00500|005000|0050000|00500000|005000000|0050000000|00500000000|"
+         "005000000000",
+         0, 0, 5000000},
+        {every_width, winter, "UTC",
+         "999999999|999999999|9|99|999|9999|99999|999999|9999999|99999999|999999999|9999999990|99999999900|"
+         "999999999000",
+         0, 0, 999999999},
+        // No flag changes it; a fraction out of its range is a field out of range.
+        {"%-N|%_N|%^N|%#N|%-3N|%_6N|%^#1N", winter, "UTC",
+         "042000000|042000000|042000000|042000000|042|042000|0", 0, 0, 42000000},
+        {"%N|%3N", winter, "UTC", "?|?", 0, 0, -1},
+        {"%N|%3N", winter, "UTC", "?|?", 0, 0, 1000000000},
+        {"%s.%3N", winter, "UTC", "1797155372.042", 0, 0, 42000000},
+        // The offsets: sign, hours of two digits, then minutes and seconds as the form asks.
+        {"%:z|%::z|%:::z", winter, "UTC", "+00:00|+00:00:00|+00"},
+        {"%:z|%::z|%:::z", winter, "IST", "+05:30|+05:30:00|+05:30", 0, 19800},
+        {"%:z|%::z|%:::z", winter, "NST", "-03:30|-03:30:00|-03:30", 0, -12600},
+        {"%:z|%::z|%:::z", winter, "+0545", "+05:45|+05:45:00|+05:45", 0, 20700},
+        {"%:z|%::z|%:::z", winter, "-0930", "-09:30|-09:30:00|-09:30", 0, -34200},
+        {"%:z|%::z|%:::z", winter, "+14", "+14:00|+14:00:00|+14", 0, 50400},
+        {"%:z|%::z|%:::z", winter, "-12", "-12:00|-12:00:00|-12", 0, -43200},
+        {"%:z|%::z|%:::z", {1900, 1, 1, 0, 19, 32}, "AMT", "+00:19|+00:19:32|+00:19:32", 0, 1172},
+        {"%:z|%::z|%:::z", winter, "LMT", "-00:00|-00:00:30|-00:00:30", 0, -30},
+        // Always printed, the zone's name unknown or not; %z stays the name.
+        {"%:z|%z", winter, nullptr, "-05:00|", -1, -18000},
+        {"%:z|%:::z", winter, "X", "+99999:00|+99999", 0, 359996400},
+        // The quarter, a number like the others.
+        {"%q %q %q %q", {2026, 1, 1, 0, 0, 0}, "UTC", "1 1 1 1"},
+        {"%q|%02q|%-q|%_3q|%^q|%#q|%3q", {2026, 3, 31, 0, 0, 0}, "UTC", "1|01|1|  1|1|1|001"},
+        {"%q", {2026, 4, 1, 0, 0, 0}, "UTC", "2"},
+        {"%q", {2026, 6, 30, 0, 0, 0}, "UTC", "2"},
+        {"%q", {2026, 7, 1, 0, 0, 0}, "UTC", "3"},
+        {"%q", {2026, 9, 30, 0, 0, 0}, "UTC", "3"},
+        {"%q", {2026, 10, 1, 0, 0, 0}, "UTC", "4"},
+        {"%q|%02q", winter, "UTC", "4|04"},
+        // Named: POSIX's %C takes a width in place of its two digits (it padded to two first).
+        {"%01C|%1C|%3C|%C|%_3C", {0, 3, 5, 0, 0, 0}, "UTC", "0|0|000|00|  0"},
+        {"%01C|%4C", {1995, 3, 5, 0, 0, 0}, "UTC", "19|0019"},
+    });
+}
+
+TEST(format_engine, offset_read_back_from_the_local_time) {
+    const struct {
+        civil local;
+        civil utc;
+        long long offset;
+    } rows[] = {
+        {{1995, 3, 14, 7, 41, 29}, {1995, 3, 14, 12, 41, 29}, -18000},
+        {{1995, 1, 1, 5, 0, 0}, {1994, 12, 31, 23, 30, 0}, 19800}, // over a year's end
+        {{2024, 2, 29, 23, 0, 0}, {2024, 3, 1, 1, 0, 0}, -7200},   // a leap day
+        {{1900, 1, 1, 0, 19, 32}, {1900, 1, 1, 0, 0, 0}, 1172},
+        {{1969, 12, 31, 14, 0, 0}, {1970, 1, 1, 0, 0, 0}, -36000},
+        {{2400, 12, 31, 12, 0, 0}, {2400, 12, 31, 12, 0, 0}, 0},
+    };
+    for (const auto &r : rows) {
+        EXPECT_EQ(utc_offset_of(make_tm(r.local), epoch_seconds(r.utc)), r.offset) << r.offset;
+    }
 }
 
 TEST(format_engine, literal_text_passes_through) {
@@ -367,7 +442,7 @@ TEST(format_engine, fields_out_of_range_render_as_question_marks) {
         const char *expected;
     };
     const bad_field cases[] = {
-        {&std::tm::tm_mon, 12, "%b %B %m %h", "? ? ? ?"},
+        {&std::tm::tm_mon, 12, "%b %B %m %h %q", "? ? ? ? ?"},
         {&std::tm::tm_mon, -1, "%b|%B|%m", "?|?|?"},
         {&std::tm::tm_wday, 7, "%a %A %u %w %U %W %V %G %g", "? ? ? ? ? ? ? ? ?"},
         {&std::tm::tm_wday, -1, "%a %A %u %w %U %W %V %G %g", "? ? ? ? ? ? ? ? ?"},
@@ -396,7 +471,7 @@ TEST(format_engine, fields_out_of_range_render_as_question_marks) {
     for (const bad_field &c : cases) {
         std::tm t = make_tm(example);
         t.*c.field = c.value;
-        EXPECT_EQ(expand(c.format, t, 0, "EST"), c.expected) << c.format << " with value " << c.value;
+        EXPECT_EQ(expand(c.format, t, {0, 0, 0, "EST"}), c.expected) << c.format << " with value " << c.value;
     }
 }
 
@@ -424,7 +499,7 @@ TEST(format_engine, capacity) {
         t.tm_isdst = std::strcmp(c.format, "%Z") == 0 ? -1 : 0;
         char out[16];
         std::memset(out, 0x55, sizeof out);
-        const format_result r = format_time(out, c.capacity, c.format, t, 0, "EST");
+        const format_result r = format_time(out, c.capacity, c.format, t, {0, 0, 0, "EST"});
         if (c.capacity > 0) {
             EXPECT_STREQ(out, c.expected) << c.format << " in " << c.capacity;
         }
@@ -468,7 +543,8 @@ TEST(format_engine, every_writer_at_every_capacity) {
         const long long seconds = epoch_seconds(c.when);
         for (std::size_t capacity = 0; capacity <= c.expected.size() + 1; ++capacity) {
             std::vector<char> out(capacity + 8, '\x55');
-            const format_result r = format_time(out.data(), capacity, c.format.c_str(), t, seconds, c.zone);
+            const format_result r =
+                format_time(out.data(), capacity, c.format.c_str(), t, {seconds, 0, 0, c.zone});
             const std::size_t kept = capacity == 0 ? 0 : std::min(capacity - 1, c.expected.size());
             EXPECT_EQ(r.fitted, kept == c.expected.size() && capacity > 0) << c.format << " in " << capacity;
             EXPECT_EQ(r.length, kept) << c.format << " in " << capacity;
@@ -487,22 +563,24 @@ TEST(format_engine, every_writer_at_every_capacity) {
 TEST(format_engine, capacity_zero_writes_nothing) {
     const std::tm t = make_tm(example);
     char guard = 0x55;
-    EXPECT_FALSE(format_time(&guard, 0, "x", t, 0, "EST").fitted);
-    EXPECT_TRUE(format_time(&guard, 0, "", t, 0, "EST").fitted);
-    EXPECT_TRUE(format_time(nullptr, 0, "", t, 0, "").fitted);
+    const moment est{0, 0, 0, "EST"};
+    EXPECT_FALSE(format_time(&guard, 0, "x", t, est).fitted);
+    EXPECT_TRUE(format_time(&guard, 0, "", t, est).fitted);
+    EXPECT_TRUE(format_time(nullptr, 0, "", t, {0, 0, 0, ""}).fitted);
     EXPECT_EQ(guard, 0x55);
 }
 
 TEST(format_engine, line_limit_of_248) {
     const std::tm t = make_tm(example);
+    const moment est{0, 0, 0, "EST"};
     char out[250];
     const std::string exact(248, 'x');
-    format_result r = format_time(out, 249, exact.c_str(), t, 0, "EST");
+    format_result r = format_time(out, 249, exact.c_str(), t, est);
     EXPECT_TRUE(r.fitted);
     EXPECT_EQ(r.length, 248U);
     // Byte 249 from a literal and from a one-byte conversion.
     for (const std::string &over : {exact + "y", exact + "%%"}) {
-        r = format_time(out, 249, over.c_str(), t, 0, "EST");
+        r = format_time(out, 249, over.c_str(), t, est);
         EXPECT_FALSE(r.fitted) << over;
         EXPECT_EQ(std::string(out), exact) << over;
     }
@@ -511,7 +589,7 @@ TEST(format_engine, line_limit_of_248) {
     for (int i = 0; i < 20000; ++i) {
         many += "%A ";
     }
-    r = format_time(out, 249, many.c_str(), t, 0, "EST");
+    r = format_time(out, 249, many.c_str(), t, est);
     EXPECT_FALSE(r.fitted);
     EXPECT_EQ(r.length, 248U);
     EXPECT_EQ(std::string(out, 8), "Tuesday ");
@@ -519,15 +597,30 @@ TEST(format_engine, line_limit_of_248) {
     // (2^64 + 5: a width read with overflow would come back as 5.)
     for (const char *wide :
          {"%249d", "%99999999999999999999d", "%0999999999999999999999999999999A", "%18446744073709551621d"}) {
-        r = format_time(out, 249, wide, t, 0, "EST");
+        r = format_time(out, 249, wide, t, est);
         EXPECT_FALSE(r.fitted) << wide;
         EXPECT_EQ(r.length, 248U) << wide;
     }
-    r = format_time(out, 249, "%248d", t, 0, "EST");
+    // Named: the width was bounded at 249 whatever the capacity, so a caller with room for
+    // more got 249 bytes and "fitted" for %300d. A width is bounded by the room alone.
+    for (const auto &[format, capacity, length, fitted] :
+         {std::tuple<const char *, std::size_t, std::size_t, bool>{"%300d", 1024, 300, true},
+          {"%1023d", 1024, 1023, true},
+          {"%1024d", 1024, 1023, false},
+          {"%_4000Y", 4096, 4000, true},
+          {"%9999N", 4096, 4095, false},
+          {"%99999999999999999999d", 4096, 4095, false}}) {
+        std::vector<char> wide(capacity);
+        const format_result w = format_time(wide.data(), capacity, format, t, est);
+        EXPECT_EQ(w.length, length) << format << " in " << capacity;
+        EXPECT_EQ(w.fitted, fitted) << format << " in " << capacity;
+        EXPECT_EQ(std::strlen(wide.data()), length) << format;
+    }
+    r = format_time(out, 249, "%248d", t, est);
     EXPECT_TRUE(r.fitted);
     EXPECT_EQ(std::string(out), std::string(246, '0') + "14");
     // A year as wide as the line (found by the fuzzer: it was cut at 128 bytes once).
-    r = format_time(out, 249, "%0238F|%+248F", t, 0, "EST");
+    r = format_time(out, 249, "%0238F|%+248F", t, est);
     EXPECT_FALSE(r.fitted);
     EXPECT_EQ(std::string(out), std::string(228, '0') + "1995-03-14|+" + std::string(8, '0'));
 }

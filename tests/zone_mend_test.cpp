@@ -6,20 +6,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
-// The files of a row: a space-separated list of PATH=KIND (zone, other, or none for a
-// folder); every other path is not there.
+// The files of a row: a space-separated list of PATH=KIND (zone or other); every other
+// path is not there. (What a folder, an empty or a short file is: the probe's own test.)
 const char *row_files = nullptr;
 
 zone_file fake_kind(const char *path) {
     const std::string files = std::string(" ") + row_files + " ";
-    for (const char *kind : {"zone", "other", "none"}) {
+    for (const char *kind : {"zone", "other"}) {
         if (files.find(std::string(" ") + path + "=" + kind + " ") != std::string::npos) {
-            return kind[0] == 'z' ? zone_file::zone : kind[0] == 'o' ? zone_file::other : zone_file::none;
+            return kind[0] == 'z' ? zone_file::zone : zone_file::other;
         }
     }
     return zone_file::none;
@@ -76,9 +82,6 @@ TEST(zone_mend, what_musl_is_handed) {
         {"<EST5", "/usr/share/zoneinfo/<EST5=zone", ""},
         {"EST5EDT", "/share/zoneinfo/EST5EDT=zone", ":/share/zoneinfo/EST5EDT"},
         {"EST5EDT", "/etc/zoneinfo/EST5EDT=zone", ":/etc/zoneinfo/EST5EDT"},
-        // Named: a folder of that name in the first folder is passed over, as musl does.
-        {"EST5EDT", "/usr/share/zoneinfo/EST5EDT=none /share/zoneinfo/EST5EDT=zone",
-         ":/share/zoneinfo/EST5EDT"},
         // A file that is no zone file stops the search; glibc then reads the value.
         {"EST5EDT", "/usr/share/zoneinfo/EST5EDT=other /share/zoneinfo/EST5EDT=zone",
          "<EDT>4:0:0<EST>5:0:0" DEFAULT_RULES},
@@ -196,5 +199,46 @@ TEST(zone_mend, what_musl_is_handed) {
         EXPECT_EQ(mended(r.value, r.files), r.expected) << shown << " with " << r.files;
     }
 }
+
+#if !defined(_WIN32)
+// The probe against real files, in a folder of the test's own: what musl makes of each.
+TEST(zone_mend, path_kind_of_real_files) {
+    char folder[] = "/tmp/tstamp-zone-kind-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string at = std::string(folder) + "/";
+    const auto write = [&at](const char *name, const std::string &bytes) {
+        std::FILE *file = std::fopen((at + name).c_str(), "wb");
+        ASSERT_NE(file, nullptr) << name;
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size()) << name;
+        ASSERT_EQ(std::fclose(file), 0) << name;
+    };
+    const std::string tzif = "TZif" + std::string(40, '2');
+    write("empty", "");
+    write("short", tzif.substr(0, 43));
+    write("not_tzif", "TZiF" + tzif.substr(4));
+    write("zone", tzif);
+    ASSERT_EQ(mkdir((at + "folder").c_str(), 0700), 0);
+    const struct {
+        std::string path;
+        zone_file kind;
+    } rows[] = {
+        {at + "missing", zone_file::none},   {at + "folder", zone_file::none},
+        {at + "empty", zone_file::none},     {at + "short", zone_file::other},
+        {at + "not_tzif", zone_file::other}, {at + "zone", zone_file::zone},
+    };
+    for (const auto &r : rows) {
+        EXPECT_EQ(zone_path_kind(r.path.c_str()), r.kind) << r.path;
+    }
+    // A zone file of tzdata's, where the machine has it.
+    if (access("/usr/share/zoneinfo/UTC", R_OK) == 0) {
+        EXPECT_EQ(zone_path_kind("/usr/share/zoneinfo/UTC"), zone_file::zone);
+    }
+    for (const char *name : {"empty", "short", "not_tzif", "zone"}) {
+        std::remove((at + name).c_str());
+    }
+    rmdir((at + "folder").c_str());
+    rmdir(folder);
+}
+#endif
 
 } // namespace

@@ -4,7 +4,9 @@
 # build runs it, and any "no" fails:
 #   Windows     a console program that loads the DLLs of its target's facts alone, with
 #               ASLR (high entropy when 64-bit) and NX; a version resource carrying the
-#               project's version, and a manifest that runs it as the invoker
+#               project's version, and a manifest that runs it as the invoker; one clock,
+#               msvcrt's _ftime64 (no GetSystemTime(Precise)AsFileTime: Windows 7 lacks
+#               the precise one)
 #   Linux       what it loads and imports: a static program nothing; one with the
 #               sanitizers their runtime; any other the C library and the functions of its
 #               target's facts, for each import costs a symbol lookup at every start; a
@@ -56,6 +58,13 @@ if [[ $program == *.exe ]]; then
     dlls=$(grep 'DLL Name:' <<<"$dump" | awk '{print $3}' | sort | paste -sd ' ' -)
     [[ $dlls == "$(tr ' ' '\n' <<<"$TSTAMP_IMPORTS" | sort | paste -sd ' ' -)" ]] || fail "Imports $TSTAMP_IMPORTS alone" "$dlls"
     yes "Imports $TSTAMP_IMPORTS alone"
+    # The clock is msvcrt's _ftime64: Windows 7 has no GetSystemTimePreciseAsFileTime, and
+    # a second clock could disagree with the first.
+    functions=$(awk '/DLL Name:/ {on = 1; next} on && $1 ~ /^[0-9a-f]+$/ && $2 ~ /^[0-9]+$/ {print $3}' <<<"$dump")
+    clocks=$(grep -xE '_ftime64|_time64|time|_ftime|_ftime32|_time32|GetSystemTime(Precise)?AsFileTime' <<<"$functions" |
+        paste -sd ' ' -)
+    [[ $clocks == _ftime64 ]] || fail "One clock, msvcrt's _ftime64" "imports ${clocks:-none}"
+    yes "One clock, msvcrt's _ftime64" "$(wc -l <<<"$functions") functions imported"
     grep -q 'Subsystem.*(Windows CUI)' <<<"$dump" || fail "Console program" "$(grep Subsystem <<<"$dump")"
     yes "Console program"
     aslr=DYNAMIC_BASE

@@ -26,7 +26,7 @@
 #                 key, an Authenticode certificate without its key), in a clone
 #   apt           the apt repository as a user adds it, in a place of its own: served over
 #                 HTTP on 127.0.0.1, its key under keyrings/ and a .sources file naming
-#                 it (README.md's two lines), the host's apt with a configuration and state
+#                 it (HACKING.md's two lines), the host's apt with a configuration and state
 #                 of this check's own, so that the machine's are left alone: apt-get
 #                 update, apt-cache policy names the repository, apt-get download, and the
 #                 unpacked program prints the year; with another key, apt-get update fails
@@ -595,7 +595,8 @@ group_apt() {
         sleep 0.1
     done
     [[ -n $port ]] || { kill "$server"; echo "the HTTP server did not start: $(cat "$place/http.log")"; return 1; }
-    # The two lines of README.md, with this place for /etc/apt and the server for the address.
+    # The two lines of HACKING.md (a signed release), with this place for /etc/apt and the server
+    # for the address.
     cp "$repo/signing-key.asc" "$place/keyrings/tstamp.asc"
     printf 'Types: deb\nURIs: %s\nSuites: stable\nComponents: main\nSigned-By: %s\n' \
         "http://127.0.0.1:$port/" "$place/keyrings/tstamp.asc" >"$place/sources.list.d/tstamp.sources"

@@ -45,7 +45,7 @@ offers() {
 }
 
 # expand SEQUENCE [INSTANT]: what the program prints for it, the clock and zone fixed.
-expand() { TSTAMP_TEST_CLOCK=${2:-795184889} TZ=UTC "$TSTAMP_LAUNCH" "$TSTAMP" "+$1"; }
+expand() { TSTAMP_TEST_CLOCK=${2:-795184889.042} TZ=UTC "$TSTAMP_LAUNCH" "$TSTAMP" "+$1"; }
 
 # flag_changes %<flag>X: whether the flag ("#", "-" ...) changes what %X prints, at one of
 # these instants (UTC): 1995-03-05 09:07:05, a Sunday early in March; 2005-01-03 00:00:00,
@@ -59,13 +59,13 @@ flag_changes() {
 }
 
 # The instants (UTC) that the worked examples of README.md and the man page name, by the
-# words that name them; any other example is at 12:41:29 on 14 March 1995. The years of
+# words that name them; any other example is at 12:41:29.042 on 14 March 1995. The years of
 # README's table of "+" are at noon on 3 January.
 declare -A instant_of=([on the 5th]=794407289 [at 09:07]=795172025 [in the year -1]=-62193268800
-    [a clock at -1]=-1 [in 2016]=1451822400)
+    [a clock at -1]=-1 [in 2016]=1451822400 [in the year 0]=-62167003200 [1.25 s before the Epoch]=-1.25)
 declare -A year_instant_of=([1995]=795182400 [12345]=327403598400 [0]=-62167003200 [-123]=-66048523200
     [2016]=1451822400)
-context_words='on the 5th|at 09:07|in the year -1|a clock at -1|in 2016'
+context_words='on the 5th|at 09:07|in the year -1|a clock at -1|in 2016|in the year 0|1.25 s before the Epoch'
 
 # examples_hold NAME CLAIM_PATTERN: reads paragraphs of text, one a line, on standard input;
 # each "SEQUENCE prints OUTPUT" in them (CLAIM_PATTERN) must be what the program prints at
@@ -75,7 +75,7 @@ examples_hold() {
     local paragraph token instant sequence want got
     checked=0
     while IFS= read -r paragraph; do
-        instant=795184889
+        instant=795184889.042
         while IFS= read -r token; do
             if [[ -n ${instant_of[$token]-} ]]; then
                 instant=${instant_of[$token]}
@@ -202,6 +202,21 @@ group_sync() {
         /^(\* |\||  \|)/ || $0 == "" { printf "\n%s", $0; next }
         { sub(/^ +/, ""); printf " %s", $0 } END { print "" }' <<<"$readme")
     ((checked >= 19)) || fail "README.md's worked examples" "$checked checked, fewer than the 19 it holds"
+    # README's opening examples, before its first section: each "$ ..." line, run as it
+    # stands (a tstamp of the clock README names), and the line after it, what it prints.
+    local command want
+    checked=0
+    while IFS= read -r command && IFS= read -r want; do
+        # shellcheck disable=SC2317 # called by the eval
+        got=$(
+            export TZ=UTC
+            tstamp() { TSTAMP_TEST_CLOCK=795184889.042 "$TSTAMP_LAUNCH" "$TSTAMP" "$@"; }
+            eval "${command#\$ }"
+        )
+        checked=$((checked + 1))
+        [[ $got == "$want" ]] || fail "README.md: ${command#\$ }" "prints '$got', not '$want'"
+    done < <(sed -n '1,/^## /p' "$TSTAMP_SOURCE/README.md" | grep -A 1 '^    \$ ' | grep -vx -- -- | sed 's/^    //')
+    ((checked >= 6)) || fail "README.md's opening examples" "$checked checked, fewer than the 6 it holds"
     examples_hold "the man page" '%[^ ]* prints [^ ,;)]*[^ ,;.)]' < <(awk 'BEGIN { RS = "" } { gsub(/[ \n]+/, " "); print }' <<<"$man")
     ((checked >= 12)) || fail "the man page's worked examples" "$checked checked, fewer than the 12 it holds"
     local row year got
@@ -365,28 +380,29 @@ EOF
 group_zsh() {
     local line count sample listed shown loaded
     while IFS='|' read -r line count sample; do
-        shown=$(timeout 30 zsh -f "$(dirname "$0")/zsh_list.zsh" "$completions" "$line")
+        # (Blanks squeezed: zsh aligns the descriptions to the longest candidate.)
+        shown=$(timeout 30 zsh -f "$(dirname "$0")/zsh_list.zsh" "$completions" "$line" | tr -s ' ')
         loaded=no
         grep -qx 'LOADED=_tstamp' <<<"$shown" && loaded=yes
         listed=$(grep -- ' -- ' <<<"$shown")
         offers "zsh: '$line'" "$count" "$sample"
     done <<'EOF'
-tstamp +%|plain|%Y  -- year, every digit (1995)
-tstamp +%#|alt|%#d  -- day of the month without a leading zero
-tstamp +%-|flag-|%-d  -- day of the month (01-31), without padding
-tstamp +%^|flag^|%^B  -- full month name (March), in upper case
-tstamp +%_|flag_|%_M  -- minute (00-59), padded with blanks
+tstamp +%|plain|%Y -- year, every digit (1995)
+tstamp +%#|alt|%#d -- day of the month without a leading zero
+tstamp +%-|flag-|%-d -- day of the month (01-31), without padding
+tstamp +%^|flag^|%^B -- full month name (March), in upper case
+tstamp +%_|flag_|%_M -- minute (00-59), padded with blanks
 tstamp +%5|0|tstamp +%5
-tstamp +x%Y-%|plain|%m  -- month (01-12)
+tstamp +x%Y-%|plain|%m -- month (01-12)
 tstamp +%E%|0|tstamp +%E%
 tstamp +%#%|0|tstamp +%#%
 tstamp |0|tstamp +
-tstamp '+%F %|plain|%T  -- time as %H:%M:%S (12:41:29)
-tstamp "+%a %|plain|%d  -- day of the month (01-31)
-tstamp +%Y'-%|plain|%m  -- month (01-12)
-tstamp +%Y\ %|plain|%H  -- hour (00-23)
-sudo tstamp +%|plain|%Y  -- year, every digit (1995)
-time tstamp +%|plain|%Y  -- year, every digit (1995)
+tstamp '+%F %|plain|%T -- time as %H:%M:%S (12:41:29)
+tstamp "+%a %|plain|%d -- day of the month (01-31)
+tstamp +%Y'-%|plain|%m -- month (01-12)
+tstamp +%Y\ %|plain|%H -- hour (00-23)
+sudo tstamp +%|plain|%Y -- year, every digit (1995)
+time tstamp +%|plain|%Y -- year, every digit (1995)
 tstamp -|0|tstamp -
 tstamp %Y|0|tstamp %Y
 EOF

@@ -212,6 +212,14 @@ default line at 1900-01-01 00:00:00;-2208988800;UTC;-;Mon Jan  1 00:00:00 1900;=
 default line at 1969-12-31 23:59:59;-1;UTC;-;Wed Dec 31 23:59:59 1969;=;$unconvertible
 %s at 1969-12-31 23:59:59;-1;UTC;+%s|%F %T;-1|1969-12-31 23:59:59;=;$unconvertible
 default line at 1970-01-01 00:00:00;0;UTC;-;Thu Jan  1 00:00:00 1970;=;=
+timestamps: milliseconds, microseconds, the offset;1797155372.042;UTC0;+%s%3N|%F %T.%6N|%:z;1797155372042|2026-12-13 09:49:32.042000|+00:00;=;=
+1.25 s before the Epoch: rounded down, the fraction forward;-1.25;UTC0;+%s.%N|%T.%3N;-2.750000000|23:59:58.750;=;$unconvertible
+half a second before the Epoch;-0.5;UTC0;+%s.%N;-1.500000000;=;$unconvertible
+more than nine digits of a fraction (msvcrt: milliseconds);0.1234567899;UTC0;+%N|%q;123456789|1;=;123000000|1
+offsets of EST5EDT in January;1768478400;EST5EDT;+%:z|%::z|%:::z|%H;-05:00|-05:00:00|-05|07;=;=
+offsets of EST5EDT in July;1784116800;EST5EDT;+%:z|%::z|%:::z|%H;-04:00|-04:00:00|-04|08;=;=
+offset in Asia/Kolkata;795184889;Asia/Kolkata;+%:z|%:::z;+05:30|+05:30;=;wine:+00:00|+00
+offset in Amsterdam in 1900;-2208988800;Europe/Amsterdam;+%T %:z|%::z;00:19:32 +00:19|+00:19:32;=;$unconvertible
 flags, widths and +;794394425;UTC;+%-H:%-M|%_d|%0e|%^a|%+5Y|%12F|%k|%P|%-5d;9:7| 5|05|SUN|+1995|  1995-03-05| 9|am|    5;=;=
 default line at 2038-01-19 03:14:08;2147483648;UTC;-;Tue Jan 19 03:14:08 2038;=;=
 %s at 2038-01-19 03:14:08;2147483648;UTC;+%s|%F %T;2147483648|2038-01-19 03:14:08;=;=
@@ -275,8 +283,8 @@ group_limits() {
         run -- $'+\x01\x02\t\x1b[0m\x7f\x80\xff'
     fi
     check "control and high bytes pass through" 0 $'\x01\x02\t\x1b[0m\x7f\x80\xff\n' ""
-    run -- "+%q|%#q|%Ez|%5q|%+5d|100%"
-    check "unknown sequences are copied" 0 $'%q|%#q|%Ez|%5q|%+5d|100%\n' ""
+    run -- "+%J|%#J|%Ez|%5J|%+5d|100%"
+    check "unknown sequences are copied" 0 $'%J|%#J|%Ez|%5J|%+5d|100%\n' ""
 }
 
 group_write_errors() {
@@ -353,6 +361,30 @@ group_real_clock() {
     else
         pass
     fi
+    # One reading gives the seconds and the fraction: two runs in a row never go back. On
+    # Linux the fraction has more than milliseconds in it, in one of 20 runs at least.
+    local first second fractions=""
+    run -- +%s%N
+    first=$(tr -d '\r\n' <"$work/out")
+    run -- +%s%N
+    second=$(tr -d '\r\n' <"$work/out")
+    check_match "%s%N on the real clock" '^[0-9]{10,}$'
+    if [[ ${#second} -lt ${#first} || (${#second} -eq ${#first} && $second < $first) ]]; then
+        fail "%s%N of two runs in a row" "went back: $first, then $second"
+    else
+        pass
+    fi
+    if [[ $TSTAMP_PLATFORM == linux ]]; then
+        for _ in $(seq 20); do
+            run -- +%N
+            fractions+=$(tr -d '\r\n' <"$work/out")$'\n'
+        done
+        if grep -qvE '000000$' <<<"${fractions%$'\n'}"; then
+            pass
+        else
+            fail "the clock's resolution" "20 runs of %N all end in 000000: $(head -n 3 <<<"$fractions" | paste -sd ' ')"
+        fi
+    fi
 }
 
 group_clock() {
@@ -397,7 +429,7 @@ group_hostile() {
 
 # A static build's zones against the release build's, on glibc, case by case: every zone
 # name of tzdata and generated TZ values (tests/e2e/zones.py says how, and which differences
-# may show: those README.md lists, each of which must show).
+# may show: those the man page lists under TZ, each of which must show).
 group_zones() {
     require TSTAMP_ZONE_CASES TSTAMP_REFERENCE_ZONE_CASES TSTAMP_REFERENCE_LAUNCH TSTAMP_SOURCE
     # The commands that run each build's zone_cases (many TZ values through the program's
@@ -414,11 +446,26 @@ group_zones() {
     # draws the same values on every run; printed, so that a run can be replayed).
     local values=${TSTAMP_ZONES_VALUES:-3000}
     ((values >= 3000)) || fail "TSTAMP_ZONES_VALUES" "$values, fewer than 3000"
-    if python3 "$TSTAMP_SOURCE/tests/e2e/zones.py" "$TSTAMP_SOURCE/README.md" \
+    if python3 "$TSTAMP_SOURCE/tests/e2e/zones.py" "$TSTAMP_SOURCE/man/environment-linux.roff" \
         "${TSTAMP_ZONES_SEED:-tree}" "$values" -- "${ours[@]}" -- "${theirs[@]}"; then
         pass
     else
         fail "zones" "see above"
+    fi
+}
+
+# The offsets the program prints (%:z, %::z) for every zone name of tzdata, against
+# tm_gmtoff as Python reads it on this machine's glibc (tests/e2e/zones.py offsets).
+group_offsets() {
+    require TSTAMP_ZONE_CASES TSTAMP_SOURCE TSTAMP_LIBC
+    local ours=()
+    mapfile -d '' ours < <("$TSTAMP_LAUNCH" --command "$TSTAMP_ZONE_CASES")
+    if ((${#ours[@]} == 0)); then
+        fail "the launcher" "no command from $TSTAMP_LAUNCH"
+    elif python3 "$TSTAMP_SOURCE/tests/e2e/zones.py" offsets "$TSTAMP_LIBC" -- "${ours[@]}"; then
+        pass
+    else
+        fail "offsets" "see above"
     fi
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Test-only: many TZ values through the program's own rendering in one process. Each line
 // of standard input is INSTANT, a tab, and a TZ value; each line of output is what the
-// program prints at that instant in that zone for +%a %F %T %Z (the zone's mend included,
-// in the static programs), or "-" when there is no local time. The environment holds only
+// program prints at that instant in that zone for +FORMAT, the argument, or else for
+// +%a %F %T %Z (the zone's mend included, in the static programs), or "-" when there is no
+// local time. The environment holds only
 // the TZ entry, so the run is the program's own with TZ set so.
 
 #include "date_render.h"
@@ -19,7 +20,8 @@ char entry[sizeof line + 3] = "TZ=";
 char *environment[] = {entry, nullptr};
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    const char *const format = argc > 1 ? argv[1] : "%a %F %T %Z";
     while (fgets(line, sizeof line, stdin) != nullptr) {
         line[strcspn(line, "\n")] = '\0';
         char *const tab = strchr(line, '\t');
@@ -34,7 +36,7 @@ int main() {
         environ = environment;
         tzset(); // glibc reads TZ again only here
         char out[line_buffer_size];
-        if (!render_format(now, "%a %F %T %Z", out)) {
+        if (!render_format({now, 0}, format, out)) {
             strcpy(out, "-");
         }
         fputs(out, stdout);

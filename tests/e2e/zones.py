@@ -3,12 +3,15 @@
 """A static build on musl against a build on glibc: every zone name of tzdata, and TZ
 values generated from the POSIX grammar and broken in the ways people break them.
 
-Usage: zones.py README SEED COUNT -- OURS... -- THEIRS...
+Usage: zones.py PAGE SEED COUNT -- OURS... -- THEIRS...
+       zones.py offsets LIBC -- OURS...   (the offsets alone: see offsets())
   OURS and THEIRS are the commands that run each build's tests/zone_cases (a TZ value and
-  an instant a line in, what the program prints out). SEED "tree" derives one from the
-  source tree README lies in, so that one commit always draws the same values (its git
-  tree, or else a hash of its files); COUNT is the number of generated values. Exit status 0 when every difference falls under one
-  listed below and each listed one shows; 1 otherwise.
+  an instant a line in, what the program prints out). PAGE is the man page's text of TZ
+  (man/environment-linux.roff), which lists the differences that may show. SEED "tree"
+  derives a seed from the source tree PAGE lies in, so that one commit always draws the
+  same values (its git tree, or else a hash of its files); COUNT is the number of
+  generated values. Exit status 0 when every difference falls under one listed below and
+  each listed one shows; 1 otherwise.
 
 Each case is one key, a value and an instant. glibc's reading is the reference, with one
 change of the test's own: a valid value with a daylight name and no rules, and no zone file
@@ -74,8 +77,9 @@ class Case:
         self.ours = self.theirs = self.theirs_standard = None
 
 
-# The differences that may show, each in the words README.md lists it with: a predicate on
-# a case that differs. A case that differs is allowed by the first that holds.
+# The differences that may show, each in the words the man page lists it with (in TZ under
+# ENVIRONMENT): a predicate on a case that differs. A case that differs is allowed by the
+# first that holds.
 def cut(line):
     """The line with its zone name cut to the 6 bytes that musl keeps."""
     head, _, name = line.rpartition(" ")
@@ -115,14 +119,14 @@ def rule_out_of_range(case):
 
 
 DIFFERENCES = [
-    ("six", "musl keeps 6 bytes of a zone name (`OSOL10JQPKXOJT,M6.2.3,39` prints `JQPKXO`)", six_bytes),
-    ("leap", "`right/` zones: musl ignores their leap seconds", right_zone),
-    ("long", "musl reads a `TZ` longer than 4097 bytes as UTC", too_long),
+    ("six", "musl keeps 6 bytes of a zone name (OSOL10JQPKXOJT,M6.2.3,39 prints JQPKXO)", six_bytes),
+    ("leap", "right/ zones: musl ignores their leap seconds", right_zone),
+    ("long", "musl reads a TZ longer than 4097 bytes as UTC", too_long),
     ("bounds", "a value with a daylight name and no rules whose offsets POSIX does not allow "
      "(hours above 24, minutes or seconds above 59, a blank or a second sign before a number, a "
      "sign with no number after it) keeps standard time all year in the static programs",
      no_rules_out_of_bounds),
-    ("rule", "a rule `Mm.n.d` whose month is outside 1 to 12 or whose day is above 6, which POSIX does "
+    ("rule", "a rule Mm.n.d whose month is outside 1 to 12 or whose day is above 6, which POSIX does "
      "not allow (glibc reads its dates from outside its own tables, or counts its weeks otherwise)",
      rule_out_of_range),
 ]
@@ -304,22 +308,8 @@ def tree_seed(source):
     return int(digest.hexdigest()[:8], 16)
 
 
-def main(argv):
-    if len(argv) < 6 or argv[4] != "--" or "--" not in argv[5:]:
-        sys.exit(__doc__)
-    readme_path, seed, count = argv[1], argv[2], int(argv[3])
-    split = argv.index("--", 5)
-    ours_command, theirs_command = argv[5:split], argv[split + 1:]
-    readme = open(readme_path, encoding="utf-8").read()
-    failed = [key for key, words, _ in DIFFERENCES if words not in readme]
-    for key in failed:
-        print("FAIL difference %s: not in README.md in these words" % key)
-
-    seed = tree_seed(os.path.dirname(readme_path)) if seed == "tree" else int(seed)
-    print("zones: seed %d (TSTAMP_ZONES_SEED=%d gives it again)" % (seed, seed))
-    rng = random.Random(seed)
-    started = time.monotonic()
-
+def zone_names():
+    """Every zone name of tzdata (posix/ aside, a folder of links to the same files)."""
     names = []
     for folder, subfolders, files in os.walk(ZONEINFO):
         subfolders[:] = sorted(d for d in subfolders if not (folder == ZONEINFO and d == "posix"))
@@ -331,6 +321,75 @@ def main(argv):
     # Debian 12's tzdata has about 600 zone names, and as many under right/.
     if len(names) < 1000:
         sys.exit("zones: %d zone names in %s, fewer than 1000 (is tzdata there?)" % (len(names), ZONEINFO))
+    return names
+
+
+def offset_text(offset, seconds):
+    """%:z (or %::z, with `seconds`) of an offset, as the program is to print it."""
+    magnitude = abs(offset)
+    text = "%s%02d:%02d" % ("-" if offset < 0 else "+", magnitude // 3600, magnitude // 60 % 60)
+    return text + (":%02d" % (magnitude % 60) if seconds else "")
+
+
+def offsets(argv):
+    """zones.py offsets LIBC -- COMMAND...: the offsets that the program prints for every zone
+    name, in %:z and %::z, against the C library's tm_gmtoff as Python reads it here (glibc),
+    at the instants the comparison of zones uses, and on each side of each change in 2026;
+    on glibc also in 1899, before most zones' first change. On musl the right/ zones may
+    differ: musl ignores their leap seconds (counted, not failed)."""
+    if len(argv) < 5 or argv[1] != "offsets" or argv[3] != "--" or argv[2] not in ("glibc", "musl"):
+        sys.exit(offsets.__doc__)
+    libc, command = argv[2], argv[4:] + ["%:z %::z"]
+    before_1900 = -2209075200  # 1899-12-31 00:00:00 UTC
+    cases, expected = [], []
+    for name in zone_names():
+        instants = {JAN, JUL, Y1995, Y2039}
+        for change in changes_in_2026(name):
+            instants.update({change - 1, change})
+        if libc == "glibc":
+            instants.add(before_1900)
+        os.environb[b"TZ"] = name
+        time.tzset()
+        for instant in sorted(instants):
+            offset = time.localtime(instant).tm_gmtoff
+            cases.append((name, instant))
+            expected.append("%s %s" % (offset_text(offset, False), offset_text(offset, True)))
+    printed = run(command, cases)
+    bad = leap = 0
+    for (name, instant), want, got in zip(cases, expected, printed):
+        if got == want:
+            continue
+        if libc == "musl" and name.startswith(b"right/"):
+            leap += 1
+            continue
+        bad += 1
+        if bad <= 40:
+            print("FAIL TZ=%s at %d: '%s', tm_gmtoff gives '%s'" % (name.decode(), instant, got, want))
+    print("offsets: %d cases, %d zone names; %d differ, %d of them right/ zones on musl" %
+          (len(cases), len(set(name for name, _ in cases)), bad + leap, leap))
+    return 1 if bad else 0
+
+
+def main(argv):
+    if len(argv) > 1 and argv[1] == "offsets":
+        return offsets(argv)
+    if len(argv) < 6 or argv[4] != "--" or "--" not in argv[5:]:
+        sys.exit(__doc__)
+    page_path, seed, count = argv[1], argv[2], int(argv[3])
+    split = argv.index("--", 5)
+    ours_command, theirs_command = argv[5:split], argv[split + 1:]
+    # The page's source as it reads: its minus signs plain, its lines run on.
+    page = " ".join(open(page_path, encoding="utf-8").read().replace("\\-", "-").split())
+    failed = [key for key, words, _ in DIFFERENCES if words not in page]
+    for key in failed:
+        print("FAIL difference %s: not in %s in these words" % (key, page_path))
+
+    seed = tree_seed(os.path.dirname(os.path.dirname(page_path))) if seed == "tree" else int(seed)
+    print("zones: seed %d (TSTAMP_ZONES_SEED=%d gives it again)" % (seed, seed))
+    rng = random.Random(seed)
+    started = time.monotonic()
+
+    names = zone_names()
     values = FIRST_FOUND + generate(rng, count)
 
     cases = [case for value in names for case in cases_of(value, (JAN, JUL))]
