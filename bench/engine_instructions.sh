@@ -14,10 +14,12 @@ formats[mixed]='Today is %A, %d %B %Y (day %j, week %U/%W); the time is %H:%M:%S
 scratch=$(mktemp)
 trap 'rm -f "$scratch"' EXIT
 
+# (awk reads to the end: under pipefail an awk that stopped early would fail the pipe of a
+# long annotation, as a build with debug information gives.)
 per_call() { # per_call engine|strftime FORMAT FUNCTION
     valgrind --tool=callgrind --callgrind-out-file="$scratch" "$calls" "$1" "$2" >/dev/null 2>&1
     callgrind_annotate --inclusive=yes "$scratch" 2>/dev/null |
-        awk -v fn="$3" 'index($0, fn) { gsub(",", "", $1); print int($1 / 10000); exit }'
+        awk -v fn="$3" '!found && index($0, fn) { gsub(",", "", $1); print int($1 / 10000); found = 1 }'
 }
 status=0
 for name in short mixed; do
